@@ -1,0 +1,78 @@
+// Owners of Win32 handles: each closes what it holds exactly once.
+#pragma once
+
+#include <utility>
+
+#include <windows.h>
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
+    FileHandle& operator=(FileHandle&& o) noexcept {
+        if (this != &o) {
+            Close();
+            h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    ~FileHandle() { Close(); }
+
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE Get() const { return h_; }
+    // Closes now and says whether the close itself succeeded (a write can fail there).
+    bool Close() {
+        if (!Valid()) return true;
+        return CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
+    }
+
+private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+class ModuleHandle {
+public:
+    ModuleHandle() = default;
+    explicit ModuleHandle(HMODULE h) : h_(h) {}
+    ModuleHandle(const ModuleHandle&) = delete;
+    ModuleHandle& operator=(const ModuleHandle&) = delete;
+    ModuleHandle(ModuleHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    ModuleHandle& operator=(ModuleHandle&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            h_ = std::exchange(o.h_, nullptr);
+        }
+        return *this;
+    }
+    ~ModuleHandle() { Reset(); }
+
+    HMODULE Get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    void Reset() {
+        if (h_) FreeLibrary(std::exchange(h_, nullptr));
+    }
+
+private:
+    HMODULE h_ = nullptr;
+};
+
+// Sets the process current directory and puts the old one back when it goes.
+class CurrentDirectoryGuard {
+public:
+    CurrentDirectoryGuard() {
+        DWORD n = GetCurrentDirectoryA(sizeof saved_, saved_);
+        valid_ = n > 0 && n < sizeof saved_;
+    }
+    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+    ~CurrentDirectoryGuard() {
+        if (valid_) SetCurrentDirectoryA(saved_);
+    }
+
+private:
+    char saved_[MAX_PATH + 1] = {};
+    bool valid_ = false;
+};

@@ -1,0 +1,38 @@
+// Constants of the host's ANSI plugin interface.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kHostPathChars = 260;  // the platform's path length, terminator included
+
+// Message box flags.
+constexpr unsigned int FMSG_WARNING = 1;
+
+// Control commands.
+constexpr int FCTL_GETPANELINFO = 1;
+
+// OpenPluginInfo flags.
+constexpr uint32_t OPIF_ADDDOTS = 8;
+
+// Operation modes of GetFindData, GetFiles, PutFiles.
+constexpr int OPM_SILENT = 1;
+constexpr int OPM_FIND = 2;
+constexpr int OPM_VIEW = 4;
+constexpr int OPM_EDIT = 8;
+
+// File attributes of panel items.
+constexpr uint32_t kFolderAttribute = 16;   // FILE_ATTRIBUTE_DIRECTORY
+constexpr uint32_t kFileAttribute = 128;    // FILE_ATTRIBUTE_NORMAL
+
+// Dialog item types.
+constexpr int DI_TEXT = 0;
+constexpr int DI_DOUBLEBOX = 3;
+constexpr int DI_BUTTON = 7;
+constexpr int DI_CHECKBOX = 8;
+constexpr int DI_RADIOBUTTON = 9;
+
+// Dialog item flags.
+constexpr uint32_t DIF_BOXCOLOR = 0x200;
+constexpr uint32_t DIF_GROUP = 0x400;
+constexpr uint32_t DIF_CENTERGROUP = 0x4000;
+constexpr uint32_t DIF_SEPARATOR = 0x10000;

@@ -1,0 +1,16 @@
+// The listings behind GetFindData. Each appends to the host's item array (empty on entry),
+// sets the instance's ParentLevel and returns 1 or 0.
+#pragma once
+
+#include <cstdint>
+
+#include "hostapi/HostRecords.h"
+
+struct MDPlugin;
+
+int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count);
+int ListCategory(MDPlugin* plugin, PluginPanelItem** items, int* count, int category);
+int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level, uint32_t objectId);
+
+// FreeFindData: frees the array; the streams in file items stay with the instance.
+void FreeItemArray(PluginPanelItem* items);

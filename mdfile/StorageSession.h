@@ -1,0 +1,59 @@
+// One opening of an MD file: its root storage and every storage and stream opened under it.
+//
+// Elements are opened exclusively, so an element that is open cannot be opened again; the
+// session therefore hands out the element it already holds. Releasing a storage reverts what
+// was opened under it, so everything stays open together until the session ends (the next
+// reopen of the file, or the instance's close), and is then released, children first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <objbase.h>
+
+#include "common/ComPtr.h"
+
+// Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
+using ElementPath = std::vector<std::wstring>;
+
+constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12: direct mode
+
+class StorageSession {
+public:
+    StorageSession() = default;
+    StorageSession(const StorageSession&) = delete;
+    StorageSession& operator=(const StorageSession&) = delete;
+    ~StorageSession() { Close(); }
+
+    // Ends the current session, then opens the file (a name relative to the current directory
+    // or a full path). Returns the result of StgOpenStorage.
+    HRESULT Open(const wchar_t* fileName);
+    // Releases every element, children first, and the root.
+    void Close();
+
+    IStorage* Root() const { return root_.Get(); }
+    // The storage or stream at the path, opened on first use; null when any step fails.
+    // The session keeps the reference.
+    IStorage* OpenStorage(const ElementPath& path);
+    IStream* OpenStream(const ElementPath& path);
+    // The path of a stream this session handed out; null for any other pointer.
+    const ElementPath* PathOf(const IStream* stream) const;
+
+private:
+    struct HeldStorage {
+        std::wstring key;
+        ComPtr<IStorage> storage;
+    };
+    struct HeldStream {
+        std::wstring key;
+        ElementPath path;
+        ComPtr<IStream> stream;
+    };
+
+    ComPtr<IStorage> root_;
+    std::vector<HeldStorage> storages_;  // in opening order: parents before children
+    std::vector<HeldStream> streams_;
+};
+
+// Element names compare without case: the key of a path is its upper-cased names.
+std::wstring ElementKey(const ElementPath& path, size_t count);

@@ -1,0 +1,83 @@
+// The twelve entry points the host calls. Each forwards to one routine; no exception leaves.
+#include "hostapi/HostRecords.h"
+#include "mdfile/Listings.h"
+#include "shell/ConfigDialog.h"
+#include "shell/MDPlugin.h"
+#include "shell/ModuleState.h"
+
+namespace {
+
+template <typename Result, typename Body>
+Result Guarded(Result onFailure, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return onFailure;
+    }
+}
+
+template <typename Body>
+void Guarded(Body body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+MDPlugin* Instance(HANDLE h) { return static_cast<MDPlugin*>(h); }
+
+}  // namespace
+
+extern "C" {
+
+void WINAPI SetStartupInfo(const PluginStartupInfo* info) {
+    Guarded([&] { StartPlugin(info); });
+}
+
+void WINAPI GetPluginInfo(PluginInfo* info) {
+    Guarded([&] { DescribePlugin(info); });
+}
+
+HANDLE WINAPI OpenFilePlugin(char* name, const unsigned char*, int) {
+    return Guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
+        MDPlugin* plugin = OfferFile(name);
+        return plugin ? static_cast<HANDLE>(plugin) : INVALID_HANDLE_VALUE;
+    });
+}
+
+void WINAPI ClosePlugin(HANDLE plugin) {
+    Guarded([&] { CloseInstance(Instance(plugin)); });
+}
+
+int WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* count, int) {
+    return Guarded(0, [&] { return Instance(plugin)->GetFindData(items, count); });
+}
+
+void WINAPI FreeFindData(HANDLE, PluginPanelItem* items, int) {
+    Guarded([&] { FreeItemArray(items); });
+}
+
+void WINAPI ExitFAR() {}
+
+int WINAPI SetDirectory(HANDLE plugin, const char* dir, int) {
+    return Guarded(0, [&] { return Instance(plugin)->SetDirectory(dir); });
+}
+
+void WINAPI GetOpenPluginInfo(HANDLE plugin, OpenPluginInfo* info) {
+    Guarded([&] { Instance(plugin)->GetOpenPluginInfo(info); });
+}
+
+int WINAPI Configure(int) {
+    return Guarded(0, [] { return ShowConfigDialog(); });
+}
+
+int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
+                                          char* destPath, int opMode) {
+    return Guarded(0, [&] { return Instance(plugin)->GetFiles(items, count, move, destPath, opMode); });
+}
+
+int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {
+    return Guarded(0, [&] { return Instance(plugin)->PutFiles(items, count, move, opMode); });
+}
+
+}  // extern "C"

@@ -1,0 +1,100 @@
+#include "shell/MDPlugin.h"
+
+#include <cstring>
+#include <new>
+
+#include <objbase.h>
+
+#include "mdfile/Listings.h"
+#include "mdfile/MdFileName.h"
+#include "shell/HostServices.h"
+#include "shell/ModuleState.h"
+#include "shell/PathText.h"
+
+namespace {
+
+// Only the two characters after the base name's first "." count: "M" and "D" in any case.
+bool PassesNameTest(const char* baseName) {
+    const char* dot = std::strchr(baseName, '.');
+    if (!dot) return true;
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    return dot[1] != '\0' && upper(dot[1]) == 'M' && upper(dot[2]) == 'D';
+}
+
+// The content test: a compound file of that base name in the current directory.
+bool IsCompoundFile(const char* baseName) {
+    std::wstring wide;
+    if (!WidenFileName(baseName, wide)) return false;
+    return StgIsStorageFile(wide.c_str()) == S_OK;
+}
+
+// The folder of the plugin module, cut after its last backslash.
+bool PluginFolder(char (&dir)[kHostPathChars]) {
+    const char* module = g_Module.Startup.ModuleName;
+    size_t n = strnlen(module, sizeof g_Module.Startup.ModuleName);
+    const char* slash = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        if (module[i] == '\\') slash = module + i;
+    }
+    if (!slash) return false;
+    size_t len = static_cast<size_t>(slash - module) + 1;
+    if (len >= sizeof dir) return false;
+    std::memcpy(dir, module, len);
+    dir[len] = '\0';
+    return true;
+}
+
+}  // namespace
+
+MDPlugin* OfferFile(const char* name) {
+    if (!name || !*name) return nullptr;
+    if (g_Module.Enabled == 0) return nullptr;
+    if (std::strlen(name) >= kHostPathChars) return nullptr;  // would not fit HostFile
+    const char* base = BaseName(name);
+    if (!PassesNameTest(base)) return nullptr;
+    if (!IsCompoundFile(base)) return nullptr;
+
+    std::unique_ptr<MDPlugin> plugin(new (std::nothrow) MDPlugin);
+    if (!plugin) return nullptr;
+    CopyText(plugin->HostFile, name);
+    DWORD n = GetCurrentDirectoryA(sizeof plugin->OpenDir, plugin->OpenDir);
+    if (n == 0 || n >= sizeof plugin->OpenDir) return nullptr;  // every later open goes through it
+    PluginFolder(plugin->PluginDir);
+    plugin->Archiver.reset(new (std::nothrow) CInfoZip(plugin->PluginDir));
+    if (!plugin->Archiver) return nullptr;
+
+    // The libraries are loaded with the plugin's folder current; OpenDir is current again after.
+    {
+        CurrentDirectoryGuard back;
+        SetCurrentDirectoryA(plugin->PluginDir);
+        if (!plugin->Archiver->LoadZipLibrary()) {
+            ShowWarning("Zindle", "Can't open ZIPDLL.LIB.");
+            return nullptr;
+        }
+        if (!plugin->Archiver->LoadUnzipLibrary()) {
+            ShowWarning("Zindle", "Can't open UNZDLL.LIB.");
+            return nullptr;
+        }
+    }
+    SetCurrentDirectoryA(plugin->OpenDir);
+    return plugin.release();
+}
+
+void CloseInstance(MDPlugin* plugin) {
+    if (!plugin) return;
+    plugin->EditStream = nullptr;
+    plugin->SubStorage = nullptr;
+    plugin->Storage.Close();
+    plugin->MetadataText.reset();
+    plugin->Archiver.reset();
+    delete plugin;
+}
+
+int MDPlugin::GetFindData(PluginPanelItem** items, int* count) {
+    *items = nullptr;
+    *count = 0;
+    if (Level == kRootLevel) return ListRoot(this, items, count);
+    if (Level >= 2 && Level <= 9) return ListCategory(this, items, count, Level);
+    if (Level >= 10 && Level <= 17) return ListObject(this, items, count, Level, ObjectId);
+    return 0;
+}

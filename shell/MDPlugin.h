@@ -1,0 +1,47 @@
+// One opened MD file. Its address is the panel handle the host passes back to every call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hostapi/HostRecords.h"
+#include "mdfile/StorageSession.h"
+#include "transfer/InfoZip.h"
+
+// Kinds of folder: 0 the root, 2..9 a category's list (its category code), 10..17 the contents
+// of one object (its category code plus 8).
+constexpr int kRootLevel = 0;
+constexpr int kObjectLevelOffset = 8;
+
+struct MDPlugin {
+    char HostFile[kHostPathChars] = {};   // the file name exactly as the host offered it
+    std::unique_ptr<char[]> MetadataText;  // the metadata stream's bytes and a zero byte, or none
+    size_t MetadataSize = 0;               // bytes before that terminating zero
+    char CurDir[kHostPathChars] = {};     // folder names (OEM) joined by backslashes; empty at the top
+    StorageSession Storage;                // the root storage and every element opened under it
+    IStorage* SubStorage = nullptr;        // the kept sub-storage, held by Storage
+    IStream* EditStream = nullptr;         // the stream last extracted for editing; held by Storage
+    ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
+    std::string EditFileName;              // the name it was extracted under (OEM)
+    uint32_t ObjectId = 0;
+    int ParentLevel = kRootLevel;
+    int Level = kRootLevel;
+    char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
+    std::unique_ptr<CInfoZip> Archiver;
+    char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
+
+    IStorage* RootStorage() const { return Storage.Root(); }
+
+    // Entry points of one panel.
+    int GetFindData(PluginPanelItem** items, int* count);
+    int SetDirectory(const char* dir);
+    void GetOpenPluginInfo(OpenPluginInfo* info);
+    int GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode);
+    int PutFiles(PluginPanelItem* items, int count, int move, int opMode);
+};
+
+// OpenFilePlugin: the acceptance test and the instance's birth; null when refused.
+MDPlugin* OfferFile(const char* name);
+// ClosePlugin.
+void CloseInstance(MDPlugin* plugin);

@@ -71,6 +71,8 @@ public:
     ~CurrentDirectoryGuard() {
         if (valid_) SetCurrentDirectoryA(saved_);
     }
+    // Whether the directory could be saved (and so will be put back).
+    bool Saved() const { return valid_; }
 
 private:
     char saved_[MAX_PATH + 1] = {};

@@ -1,0 +1,37 @@
+#include "host/HostText.h"
+
+#include <windows.h>
+
+namespace host {
+
+std::string FromUtf8(const std::string& utf8, unsigned codePage, bool* ok) {
+    if (ok) *ok = true;
+    if (utf8.empty()) return {};
+    int wn = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wn), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], wn);
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), wn, nullptr, 0, nullptr, &usedDefault);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), wn, &out[0], n, nullptr, &usedDefault);
+    if (ok && usedDefault) *ok = false;
+    return out;
+}
+
+std::string ToUtf8(const std::string& text, unsigned codePage) {
+    if (text.empty()) return {};
+    int wn = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wn), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], wn);
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wn, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wn, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::string Oem(const std::string& utf8) { return FromUtf8(utf8, CP_OEMCP); }
+std::string Ansi(const std::string& utf8) { return FromUtf8(utf8, CP_ACP); }
+std::string OemToUtf8(const std::string& oem) { return ToUtf8(oem, CP_OEMCP); }
+std::string AnsiToUtf8(const std::string& ansi) { return ToUtf8(ansi, CP_ACP); }
+
+}  // namespace host

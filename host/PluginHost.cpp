@@ -1,0 +1,320 @@
+#include "host/PluginHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/HostFiles.h"
+
+namespace host {
+
+namespace {
+
+PluginHost* g_host = nullptr;
+
+const char* WINAPI TrampolineGetMsg(int moduleNumber, int id) { return g_host->ServeGetMsg(moduleNumber, id); }
+int WINAPI TrampolineMessage(int moduleNumber, unsigned flags, const char* help, const char* const* items, int n,
+                             int buttons) {
+    return g_host->ServeMessage(moduleNumber, flags, help, items, n, buttons);
+}
+int WINAPI TrampolineDialog(int moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items,
+                            int n) {
+    return g_host->ServeDialog(moduleNumber, x1, y1, x2, y2, help, items, n);
+}
+int WINAPI TrampolineControl(HANDLE plugin, int command, void* param) {
+    return g_host->ServeControl(plugin, command, param);
+}
+
+template <typename T>
+void Bind(HMODULE m, const char* name, T& slot) {
+    slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+}
+
+PluginPanelItem DotsItem() {
+    PluginPanelItem dots{};
+    dots.dwFileAttributes = 16;
+    std::strcpy(dots.cFileName, "..");
+    return dots;
+}
+
+}  // namespace
+
+PluginHost::PluginHost(Options options) : options_(std::move(options)) {
+    g_host = this;
+    // The file manager's file functions speak OEM, and so must every library in its process.
+    SetFileApisToOEM();
+    LoadPluginLanguage(options_.pluginDir, options_.language, language_);
+    module_ = ModuleHandle(LoadLibraryA(PluginPath().c_str()));
+    if (!module_) {
+        error_ = "cannot load " + PluginPath();
+        return;
+    }
+    HMODULE m = module_.Get();
+    Bind(m, "SetStartupInfo", api_.SetStartupInfo);
+    Bind(m, "GetPluginInfo", api_.GetPluginInfo);
+    Bind(m, "OpenFilePlugin", api_.OpenFilePlugin);
+    Bind(m, "ClosePlugin", api_.ClosePlugin);
+    Bind(m, "GetFindData", api_.GetFindData);
+    Bind(m, "FreeFindData", api_.FreeFindData);
+    Bind(m, "ExitFAR", api_.ExitFAR);
+    Bind(m, "SetDirectory", api_.SetDirectory);
+    Bind(m, "GetOpenPluginInfo", api_.GetOpenPluginInfo);
+    Bind(m, "Configure", api_.Configure);
+    Bind(m, "GetFiles", api_.GetFiles);
+    Bind(m, "PutFiles", api_.PutFiles);
+    if (!api_.SetStartupInfo || !api_.OpenFilePlugin || !api_.GetFindData) {
+        error_ = "not a plugin: " + PluginPath();
+        module_.Reset();
+        return;
+    }
+    if (!options_.lazyStart) Start();
+}
+
+PluginHost::~PluginHost() {
+    Exit();
+    if (g_host == this) g_host = nullptr;
+}
+
+std::string PluginHost::PluginPath() const { return JoinPath(options_.pluginDir, "Zindle.dll"); }
+
+void PluginHost::Start() {
+    if (started_ || !Loaded()) return;
+    started_ = true;
+    std::memset(&startup_, 0, sizeof startup_);
+    startup_.info.StructSize = sizeof startup_;  // 372: the host's record is longer than the plugin's
+    std::string path = PluginPath();
+    std::strncpy(startup_.info.ModuleName, path.c_str(), sizeof startup_.info.ModuleName - 1);
+    startup_.info.ModuleNumber = options_.moduleNumber;
+    startup_.info.RootKey = options_.rootKey.c_str();
+    startup_.info.Dialog = TrampolineDialog;
+    startup_.info.Message = TrampolineMessage;
+    startup_.info.GetMsg = TrampolineGetMsg;
+    startup_.info.Control = TrampolineControl;
+    api_.SetStartupInfo(&startup_.info);
+    CallGetPluginInfo();
+}
+
+PluginInfo PluginHost::CallGetPluginInfo() {
+    struct {
+        PluginInfo info;
+        int newerField;
+    } record{};
+    record.info.StructSize = sizeof record;  // 44, as the host hands it over
+    if (api_.GetPluginInfo) api_.GetPluginInfo(&record.info);
+    return record.info;
+}
+
+std::unique_ptr<Panel> PluginHost::OpenFile(const std::string& path) {
+    if (!Loaded()) return nullptr;
+    if (!started_) Start();
+    std::string folder = FolderOf(path);
+    if (!folder.empty()) SetCurrentDirectoryA(folder.c_str());
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    std::string head;
+    ReadWholeFile(path, head);
+    if (head.size() > 128) head.resize(128);
+    HANDLE h = api_.OpenFilePlugin(name.data(), reinterpret_cast<const unsigned char*>(head.data()),
+                                   static_cast<int>(head.size()));
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return nullptr;
+    return std::make_unique<Panel>(*this, h);
+}
+
+int PluginHost::Configure() {
+    if (!Loaded()) return 0;
+    if (!started_) Start();
+    return api_.Configure ? api_.Configure(0) : 0;
+}
+
+void PluginHost::Exit() {
+    if (!Loaded()) return;
+    for (Panel* p : std::vector<Panel*>(panels_)) p->Close();
+    if (started_ && api_.ExitFAR) api_.ExitFAR();
+    module_.Reset();
+}
+
+const char* PluginHost::ServeGetMsg(int, int id) {
+    MessageIdsAsked.push_back(id);
+    if (id < 0 || static_cast<size_t>(id) >= language_.messages.size()) return "";
+    return language_.messages[static_cast<size_t>(id)].c_str();
+}
+
+int PluginHost::ServeMessage(int, unsigned flags, const char* help, const char* const* items, int n, int buttons) {
+    MessageCall call;
+    call.flags = flags;
+    call.helpTopic = help ? help : "";
+    for (int i = 0; i < n; ++i) call.items.push_back(items && items[i] ? items[i] : "");
+    call.buttons = buttons;
+    Messages.push_back(call);
+    if (OnMessage) OnMessage(call);
+    return 0;
+}
+
+int PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n) {
+    DialogCall call;
+    call.x1 = x1;
+    call.y1 = y1;
+    call.x2 = x2;
+    call.y2 = y2;
+    call.helpTopicGiven = help != nullptr;
+    if (items && n > 0) call.items.assign(items, items + n);
+    Dialogs.push_back(call);
+    if (DialogHandler) return DialogHandler(Dialogs.back(), items, n);
+    if (DialogAnswers.empty()) return -1;
+    DialogAnswer answer = DialogAnswers.front();
+    DialogAnswers.pop_front();
+    for (auto [index, state] : answer.setSelected) {
+        if (index >= 0 && index < n) items[index].Selected = state;
+    }
+    // A radio group keeps one button on, as the host's dialog does.
+    for (auto [index, state] : answer.setSelected) {
+        if (index < 0 || index >= n || items[index].Type != DI_RADIOBUTTON || !state) continue;
+        int first = index, last = index;
+        while (first > 0 && items[first - 1].Type == DI_RADIOBUTTON && !(items[first].Flags & DIF_GROUP)) --first;
+        while (last + 1 < n && items[last + 1].Type == DI_RADIOBUTTON && !(items[last + 1].Flags & DIF_GROUP)) ++last;
+        for (int i = first; i <= last; ++i)
+            if (i != index) items[i].Selected = 0;
+    }
+    return answer.closeItem;
+}
+
+int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
+    if (command != FCTL_GETPANELINFO || !param) return 0;
+    for (Panel* p : panels_) {
+        if (p->handle_ != plugin) continue;
+        auto* info = static_cast<PanelInfo*>(param);
+        std::memset(info, 0, sizeof *info);
+        info->PanelItems = p->shown_.data();
+        info->ItemsNumber = static_cast<int>(p->shown_.size());
+        info->CurrentItem = p->cursor_;
+        return 1;
+    }
+    return 0;
+}
+
+Panel::Panel(PluginHost& host, HANDLE handle) : host_(host), handle_(handle) {
+    host_.panels_.push_back(this);
+    shown_.push_back(DotsItem());
+}
+
+Panel::~Panel() {
+    Close();
+    auto& v = host_.panels_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void Panel::Close() {
+    if (!handle_) return;
+    host_.api_.ClosePlugin(handle_);
+    handle_ = nullptr;
+}
+
+int Panel::List(int opMode) {
+    if (!handle_) return 0;
+    PluginPanelItem* array = nullptr;
+    int count = 0;
+    int result = host_.api_.GetFindData(handle_, &array, &count, opMode);
+    items_.clear();
+    shown_.assign(1, DotsItem());
+    for (int i = 0; i < count && array; ++i) {
+        Item item;
+        item.raw = array[i];
+        item.raw.cFileName[sizeof item.raw.cFileName - 1] = '\0';
+        item.name = item.raw.cFileName;
+        items_.push_back(item);
+        shown_.push_back(item.raw);
+    }
+    host_.api_.FreeFindData(handle_, array, count);
+    cursor_ = 0;
+    return result;
+}
+
+const Item* Panel::Find(const std::string& oemName) const {
+    for (const auto& item : items_) {
+        if (item.name == oemName) return &item;
+    }
+    return nullptr;
+}
+
+int Panel::SetDirectory(const std::string& name, int cursor) {
+    if (!handle_) return 0;
+    cursor_ = cursor;
+    int result = host_.api_.SetDirectory(handle_, name.c_str(), 0);
+    return result;
+}
+
+int Panel::Enter(const std::string& oemName) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].name != oemName || !items_[i].IsFolder()) continue;
+        int result = SetDirectory(oemName, static_cast<int>(i) + 1);
+        if (result) List();
+        return result;
+    }
+    return -1;
+}
+
+bool Panel::Up() {
+    if (!handle_) return false;
+    if (CurDir().empty()) {
+        Close();
+        return false;
+    }
+    int result = SetDirectory("..", 0);
+    List();
+    return result != 0;
+}
+
+OpenPluginInfo Panel::Info() const {
+    OpenPluginInfo info{};
+    if (handle_) host_.api_.GetOpenPluginInfo(handle_, &info);
+    return info;
+}
+
+std::string Panel::CurDir() const {
+    OpenPluginInfo info = Info();
+    return info.CurDir ? info.CurDir : "";
+}
+
+int Panel::GetFiles(const Item& item, const std::string& destPath, int opMode, int move) {
+    if (!handle_) return 0;
+    PluginPanelItem copy = item.raw;
+    std::vector<char> dest(destPath.begin(), destPath.end());
+    dest.push_back('\0');
+    return host_.api_.GetFiles(handle_, &copy, 1, move, dest.data(), opMode);
+}
+
+int Panel::PutFiles(const std::string& bareName, const std::string& folder, int opMode, int move) {
+    if (!handle_) return 0;
+    PluginPanelItem item{};
+    std::strncpy(item.cFileName, bareName.c_str(), sizeof item.cFileName - 1);
+    std::string before = CurrentDirectory();
+    if (!folder.empty()) SetCurrentDirectoryA(folder.c_str());
+    int result = host_.api_.PutFiles(handle_, &item, 1, move, opMode);
+    if (!before.empty()) SetCurrentDirectoryA(before.c_str());
+    return result;
+}
+
+Panel::EditResult Panel::BeginEdit(const Item& item) {
+    EditResult edit;
+    edit.folder = MakeTempFolder("zindle-edit");
+    if (edit.folder.empty()) return edit;
+    edit.getResult = GetFiles(item, edit.folder, OPM_SILENT | OPM_EDIT);
+    auto files = FilesIn(edit.folder);
+    if (!files.empty()) edit.file = JoinPath(edit.folder, files.front());
+    return edit;
+}
+
+int Panel::EndEdit(EditResult& edit) {
+    if (edit.file.empty()) return 0;
+    size_t cut = edit.file.find_last_of('\\');
+    std::string bare = cut == std::string::npos ? edit.file : edit.file.substr(cut + 1);
+    int result = PutFiles(bare, edit.folder, OPM_EDIT);
+    if (result == 1) {
+        DeleteFileA(edit.file.c_str());
+        RemoveTree(edit.folder);
+        edit.file.clear();
+    }
+    List();
+    return result;
+}
+
+}  // namespace host

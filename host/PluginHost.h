@@ -1,0 +1,189 @@
+// A host of the plugin: loads Zindle.dll and calls its twelve exports in the order and with
+// the values the file manager uses, supplying GetMsg, Message, Dialog and Control. It records
+// what the plugin asks of it. The tests and the terminal program both drive the plugin
+// through it. One host per process: the services it hands over are plain functions.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Win32Handles.h"
+#include "hostapi/HostRecords.h"
+#include "host/LanguageFile.h"
+
+namespace host {
+
+struct PluginExports {
+    void(WINAPI* SetStartupInfo)(const PluginStartupInfo*) = nullptr;
+    void(WINAPI* GetPluginInfo)(PluginInfo*) = nullptr;
+    HANDLE(WINAPI* OpenFilePlugin)(char*, const unsigned char*, int) = nullptr;
+    void(WINAPI* ClosePlugin)(HANDLE) = nullptr;
+    int(WINAPI* GetFindData)(HANDLE, PluginPanelItem**, int*, int) = nullptr;
+    void(WINAPI* FreeFindData)(HANDLE, PluginPanelItem*, int) = nullptr;
+    void(WINAPI* ExitFAR)() = nullptr;
+    int(WINAPI* SetDirectory)(HANDLE, const char*, int) = nullptr;
+    void(WINAPI* GetOpenPluginInfo)(HANDLE, OpenPluginInfo*) = nullptr;
+    int(WINAPI* Configure)(int) = nullptr;
+    int(WINAPI* GetFiles)(HANDLE, PluginPanelItem*, int, int, char*, int) = nullptr;
+    int(WINAPI* PutFiles)(HANDLE, PluginPanelItem*, int, int, int) = nullptr;
+};
+
+struct MessageCall {
+    unsigned flags = 0;
+    std::string helpTopic;
+    std::vector<std::string> items;  // title, lines, buttons
+    int buttons = 0;
+};
+
+struct DialogCall {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool helpTopicGiven = false;
+    std::vector<FarDialogItem> items;  // as the plugin handed them over
+};
+
+// How a scripted user answers a dialog: set check boxes and radio buttons, then close it
+// with an item (-1 is Esc).
+struct DialogAnswer {
+    std::vector<std::pair<int, int>> setSelected;  // item index, new Selected state
+    int closeItem = -1;
+};
+
+// A panel item as the host copied it.
+struct Item {
+    PluginPanelItem raw{};
+    std::string name;  // cFileName, OEM text
+    bool IsFolder() const { return (raw.dwFileAttributes & 16) != 0; }
+    uint32_t Size() const { return raw.nFileSizeLow; }
+};
+
+class Panel;
+
+class PluginHost {
+public:
+    struct Options {
+        std::string pluginDir;                      // folder holding Zindle.dll and its files
+        std::string rootKey = "Software\\ZindleHost";  // the host's registry branch
+        std::string language = "English";
+        int moduleNumber = 0x5A1;
+        bool lazyStart = false;  // SetStartupInfo right before the first OpenFilePlugin
+    };
+
+    explicit PluginHost(Options options);
+    ~PluginHost();
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    bool Loaded() const { return static_cast<bool>(module_); }
+    const std::string& Error() const { return error_; }
+    const PluginExports& Api() const { return api_; }
+    const Options& Settings() const { return options_; }
+    std::string PluginPath() const;
+
+    // The load-time calls: SetStartupInfo (a longer record, as a newer host hands over), then
+    // GetPluginInfo. Done by the constructor unless lazyStart.
+    void Start();
+    PluginInfo CallGetPluginInfo();
+
+    // Enter on a file: its folder becomes current, then OpenFilePlugin with the full name
+    // (OEM text). Null when the plugin declines the file.
+    std::unique_ptr<Panel> OpenFile(const std::string& path);
+    int Configure();
+    // ClosePlugin of every panel comes first; then ExitFAR and the library is freed.
+    void Exit();
+
+    // What the plugin asked of the host.
+    std::vector<MessageCall> Messages;
+    std::vector<int> MessageIdsAsked;
+    std::vector<DialogCall> Dialogs;
+    std::deque<DialogAnswer> DialogAnswers;  // consumed one per Dialog call; Esc when empty
+    // A live dialog handler (the terminal program's form); overrides DialogAnswers when set.
+    std::function<int(DialogCall&, FarDialogItem*, int)> DialogHandler;
+    // Also prints message boxes as they come (title: line).
+    std::function<void(const MessageCall&)> OnMessage;
+
+    const LanguageFile& Language() const { return language_; }
+
+    // Service entry points, reached from the static trampolines.
+    const char* ServeGetMsg(int moduleNumber, int id);
+    int ServeMessage(int moduleNumber, unsigned flags, const char* help, const char* const* items, int n, int buttons);
+    int ServeDialog(int moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n);
+    int ServeControl(HANDLE plugin, int command, void* param);
+
+private:
+    friend class Panel;
+    Options options_;
+    ModuleHandle module_;
+    PluginExports api_;
+    std::string error_;
+    LanguageFile language_;
+    bool started_ = false;
+    std::vector<Panel*> panels_;
+    struct StartupRecord {
+        PluginStartupInfo info;
+        unsigned char newerServices[36];
+    };
+    StartupRecord startup_{};
+};
+
+// One panel showing the plugin: what the host keeps and does for it.
+class Panel {
+public:
+    Panel(PluginHost& host, HANDLE handle);
+    ~Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    HANDLE Handle() const { return handle_; }
+    bool Open() const { return handle_ != nullptr; }
+
+    // GetFindData (OpMode 0), copy of the items, FreeFindData at once, as the host does.
+    int List(int opMode = 0);
+    const std::vector<Item>& Items() const { return items_; }
+    const Item* Find(const std::string& oemName) const;
+
+    // Enter on a folder item of the last listing: the cursor stands on it while SetDirectory
+    // runs; the panel is listed anew when it moved. Returns SetDirectory's result, or -1 when
+    // there is no such item.
+    int Enter(const std::string& oemName);
+    // SetDirectory with any name while the cursor stands at index cursor of [".."] + Items.
+    int SetDirectory(const std::string& name, int cursor);
+    // ".." as the host does it: at the plugin's top the panel closes (ClosePlugin, no
+    // SetDirectory) and false is returned.
+    bool Up();
+    // OpenPluginInfo as the host asks for it: a zeroed record.
+    OpenPluginInfo Info() const;
+    std::string CurDir() const;
+
+    // GetFiles with one copy of the item; DestPath without a trailing backslash.
+    int GetFiles(const Item& item, const std::string& destPath, int opMode, int move = 0);
+    // PutFiles with one item built from a file name, the given folder current while it runs.
+    int PutFiles(const std::string& bareName, const std::string& folder, int opMode, int move = 0);
+
+    struct EditResult {
+        int getResult = 0;
+        std::string folder;  // the temporary folder
+        std::string file;    // the first regular file found there, full path; "" when none
+    };
+    // F4: a fresh temporary folder, GetFiles(OPM_SILENT | OPM_EDIT), the first regular file.
+    EditResult BeginEdit(const Item& item);
+    // The editor closed with changes: PutFiles(OPM_EDIT) from the temporary folder; on 1 the
+    // host deletes the file and the folder, on 0 it keeps them. Then the panel is listed anew.
+    int EndEdit(EditResult& edit);
+
+    void Close();
+
+private:
+    PluginHost& host_;
+    HANDLE handle_;
+    std::vector<Item> items_;
+    std::vector<PluginPanelItem> shown_;  // [".."] + items, as Control reports them
+    int cursor_ = 0;
+    friend class PluginHost;
+};
+
+}  // namespace host

@@ -109,7 +109,7 @@ int UnzipArchive(CInfoZip& archiver, const char* zipName, const char* destDir) {
     params->FileSpecs[0] = NewFileSpec("*.*");
     bool called = false;
     if (params->ZipName && params->FileSpecs[0] && archiver.IsUnzipLoaded()) {
-        archiver.UnzipExecEntry(params.get());  // its result is not examined (Part 3.4)
+        archiver.UnzipExecEntry(params.get());  // its result is not examined: it means nothing fixed
         called = true;
     }
     FreeUnzipParams(*params);

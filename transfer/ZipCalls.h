@@ -1,4 +1,4 @@
-// The zip and unzip jobs (Part 3.4): each fills one parameter record, hands it to the library's
+// The zip and unzip jobs: each fills one parameter record, hands it to the library's
 // Exec entry point through the bridge, and frees the buffers the record points to.
 #pragma once
 

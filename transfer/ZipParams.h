@@ -1,9 +1,9 @@
-// The parameter records handed to "ZipDllExec" and "UnzDllExec" (Part 3.4), declared once for
+// The parameter records handed to "ZipDllExec" and "UnzDllExec", declared once for
 // the plugin, which fills them, and for our own libraries in ziplibs/, which read them. The
-// layout is binding byte for byte: the closed libraries of those names read the same records.
+// layout is binding byte for byte: other libraries of those names read the same records.
 //
-// Fields whose meaning Part 3.4 leaves open are named by their offset and carry the fixed value
-// the plugin writes there.
+// Fields whose meaning the libraries keep to themselves are named by their offset and carry the
+// fixed value that the plugin writes there.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ using ArchiveCallbackProc = uint32_t(__stdcall*)(void* libraryRecord);
 constexpr int kMaxFileSpecs = 4096;     // slots in the file spec array
 constexpr size_t kFileSpecBytes = 261;  // one file spec: zero-filled, a NUL-terminated name
 
-// Fixed values of the records (Part 3.4).
+// Fixed values of the records.
 constexpr uint32_t kZipField60 = 8;
 constexpr uint32_t kZipField80 = 1;
 constexpr uint32_t kZipField128 = 7;

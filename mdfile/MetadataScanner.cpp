@@ -1,0 +1,177 @@
+#include "mdfile/MetadataScanner.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WINDOWS_
+#error "the metadata scanner must stay free of Windows headers"
+#endif
+
+namespace {
+
+// Bytes before this offset are the stream's length prefix and the text's first characters.
+constexpr size_t kFirstSearched = 7;
+constexpr size_t kFieldChars = 128;
+
+// The part of the text the scans may read: [begin, end), where *end is a zero byte.
+struct ScanRange {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+};
+
+bool MakeRange(const char* text, size_t size, ScanRange& range) {
+    if (!text || size <= kFirstSearched) return false;
+    range.begin = text + kFirstSearched;
+    range.end = range.begin + strnlen(range.begin, size - kFirstSearched);
+    return range.begin < range.end;
+}
+
+// p moved n bytes on, but no further than end.
+const char* Skip(const char* p, size_t n, const char* end) {
+    return static_cast<size_t>(end - p) >= n ? p + n : end;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Number {
+    int32_t value = 0;
+    const char* end = nullptr;  // just after the last digit; where reading began when none
+};
+
+// A decimal number as strtol reads it on this platform (32-bit long): leading white space,
+// an optional sign, digits; clamped to the range of long. Reads nothing at or after end.
+Number ReadNumber(const char* p, const char* end) {
+    Number n;
+    n.end = p;
+    const char* q = p;
+    while (q < end && IsSpace(*q)) ++q;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    if (q >= end || !IsDigit(*q)) return n;
+    constexpr int64_t kCap = int64_t{INT32_MAX} + 2;  // beyond either bound once reached
+    int64_t v = 0;
+    for (; q < end && IsDigit(*q); ++q) {
+        if (v < kCap) v = v * 10 + (*q - '0');
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
+    n.value = static_cast<int32_t>(v);
+    n.end = q;
+    return n;
+}
+
+// Copies the string at p up to the next quote (or the end) into field, keeping the first 127
+// bytes. Returns the position of that quote, or end.
+const char* CopyString(const char* p, const char* end, char (&field)[kFieldChars]) {
+    size_t n = 0;
+    for (; p < end && *p != '"'; ++p) {
+        if (n < kFieldChars - 1) field[n++] = *p;
+    }
+    field[n] = '\0';
+    return p;
+}
+
+}  // namespace
+
+const char* FindSubstring(const char* pos, const char* needle) {
+    if (!pos || !needle) return nullptr;
+    const size_t n = std::strlen(needle);
+    for (; *pos; ++pos) {
+        // Stops at the first differing byte, so never at or past the text's zero.
+        size_t k = 0;
+        while (k < n && pos[k] == needle[k]) ++k;
+        if (k == n) return pos;
+    }
+    return nullptr;
+}
+
+void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out) {
+    ScanRange range;
+    if (!keyword || !MakeRange(text, size, range)) return;
+    const char* s = FindSubstring(range.begin, keyword);
+    if (!s) return;
+    const size_t available = static_cast<size_t>(range.end - s);
+
+    // i starts on the comma after the keyword's closing quote. The section's own opening brace
+    // lies before s and counts as opened; the record counters start level so that a record is
+    // tried at once.
+    size_t i = std::strlen(keyword) + 1;
+    size_t opened = 1, closed = 0;
+    size_t recordOpened = 1, recordClosed = 1;
+    while (opened != closed && i < available) {
+        if (recordOpened == recordClosed && recordOpened != 0) {
+            recordOpened = recordClosed = 0;
+            // A comma, two characters, the record's brace and quote stand before its id.
+            if (available - i <= 5) return;
+            const Number id = ReadNumber(s + i + 5, range.end);
+            if (id.value == 0) return;
+            ObjectRecord record{};
+            record.Id = static_cast<uint32_t>(id.value);
+            // Closing quote, comma and opening quote between the id and each string.
+            const char* q = Skip(id.end, 3, range.end);
+            for (int k = 0; k < 3; ++k) {
+                q = CopyString(q, range.end, record.Names[k]);
+                q = Skip(q, 3, range.end);
+            }
+            out.push_back(record);
+        }
+        // Braces count wherever they stand, inside names too.
+        if (s[i] == '{') {
+            ++recordOpened;
+            ++opened;
+        } else if (s[i] == '}') {
+            ++recordClosed;
+            ++closed;
+        }
+        ++i;
+    }
+}
+
+void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
+               std::vector<FormRecord>& out) {
+    ScanRange range;
+    if (!formListKeyword || !MakeRange(text, size, range)) return;
+    // The id as it opens the object's record. Bare digits would also match inside other numbers
+    // and in other objects' fields (a property typed by this object names its id), and the forms
+    // of that other object would be taken.
+    char recordStart[24];
+    std::snprintf(recordStart, sizeof recordStart, "{\"%u\"", static_cast<unsigned>(objectId));
+
+    const char* p = FindSubstring(range.begin, formListKeyword);
+    if (p) p = FindSubstring(p, recordStart);
+    if (p) p = FindSubstring(p, "Form");
+    if (!p) return;
+
+    // Past "Form", its closing quote, a comma, two characters and the first record's brace;
+    // the form group and that record count as opened.
+    p = Skip(p, 9, range.end);
+    size_t opened = 2, closed = 0;
+    while (opened != closed && p < range.end) {
+        const Number id = ReadNumber(p, range.end);
+        if (id.value != 0) {
+            FormRecord form{};
+            form.Id = static_cast<uint32_t>(id.value);
+            p = CopyString(Skip(id.end, 3, range.end), range.end, form.Name);
+            out.push_back(form);
+            if (p == range.end) break;
+        }
+        if (*p == '{') {
+            ++opened;
+        } else if (*p == '}') {
+            ++closed;
+        }
+        ++p;
+    }
+}
+
+const char* PickName(const ObjectRecord& r, int forName) {
+    const char* picked = r.Names[0];
+    if (forName == 2) picked = r.Names[2];
+    if (forName == 3) picked = r.Names[1];
+    return picked[0] ? picked : r.Names[0];
+}

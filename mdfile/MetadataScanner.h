@@ -1,0 +1,44 @@
+// The scans over the metadata text: plain substring search, numbers and quoted strings read at
+// fixed distances from what was found, and brace counting to know where a group ends. Pure code
+// over bytes: nothing here depends on Windows.
+//
+// `text` is the metadata stream's bytes, `size` of them, with a zero byte at text[size]. The first
+// seven bytes (the stream's length prefix and the start of the text) are never searched; a scan
+// reads from offset 7 up to the first zero byte at or after it, and never beyond.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The first occurrence of needle at or after pos, or null. Both are zero-terminated; a match
+// never runs across pos's terminating zero. An empty needle matches at pos unless the text is
+// empty there.
+const char* FindSubstring(const char* pos, const char* needle);
+
+// One object of a category section: its id and its three name strings in text order
+// (identifier, synonym, comment), each cut at 127 bytes.
+struct ObjectRecord {
+    uint32_t Id;
+    char Names[3][128];
+};
+
+// The objects of the section named by keyword, in text order. The list ends at the first record
+// whose id reads as 0 or at the section's closing brace, whichever comes first.
+void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out);
+
+// A form-id candidate of an object's form group and the name that follows it, cut at 127 bytes.
+struct FormRecord {
+    uint32_t Id;
+    char Name[128];
+};
+
+// Every nonzero number found in the first form group after the record that opens with
+// objectId (brace, quote, the id, quote) past the form-list keyword. Candidates only: whether
+// a form text exists for one is for the caller to find out.
+void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
+               std::vector<FormRecord>& out);
+
+// The name an object's folder shows for the ForName setting: 1 the first string, 2 the third,
+// 3 the second, any other value the first; an empty pick falls back to the first.
+const char* PickName(const ObjectRecord& r, int forName);

@@ -141,6 +141,7 @@ const char* PluginHost::ServeGetMsg(int, int id) {
 int PluginHost::ServeMessage(int, unsigned flags, const char* help, const char* const* items, int n, int buttons) {
     MessageCall call;
     call.flags = flags;
+    call.helpTopicGiven = help != nullptr;
     call.helpTopic = help ? help : "";
     for (int i = 0; i < n; ++i) call.items.push_back(items && items[i] ? items[i] : "");
     call.buttons = buttons;

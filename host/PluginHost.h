@@ -35,6 +35,7 @@ struct PluginExports {
 
 struct MessageCall {
     unsigned flags = 0;
+    bool helpTopicGiven = false;
     std::string helpTopic;
     std::vector<std::string> items;  // title, lines, buttons
     int buttons = 0;

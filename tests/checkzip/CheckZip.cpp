@@ -8,7 +8,20 @@
 
 namespace {
 
-CheckZipState g_state;
+CheckZipState g_state = [] {
+    CheckZipState s{};
+    s.zipPayloadSize = -1;
+    return s;
+}();
+
+void WritePayload(const char* name) {
+    if (g_state.zipPayloadSize < 0 || !name) return;
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(h, g_state.zipPayload, static_cast<DWORD>(g_state.zipPayloadSize), &written, nullptr);
+    CloseHandle(h);
+}
 
 void Problem(const char* fmt, unsigned long a = 0, unsigned long b = 0) {
     char line[200];
@@ -129,6 +142,7 @@ int WINAPI ZipDllExec(ZipParams* p) {
         ExpectZeros("unused file spec slots", p->FileSpecs + p->FileSpecCount,
                     sizeof(char*) * static_cast<size_t>(kMaxFileSpecs - p->FileSpecCount));
     }
+    WritePayload(p->ZipName);
     return g_state.zipResult;
 }
 

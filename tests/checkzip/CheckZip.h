@@ -22,6 +22,10 @@ struct CheckZipState {
     int specCount;             // the last record's count
     char specs[4][262];        // its first file specs
     char currentDir[600];      // the current directory during the last Exec call
+    // Set by the test: when zipPayloadSize is not negative, ZipDllExec writes these bytes as
+    // the zip it was asked to make.
+    int zipPayloadSize;
+    unsigned char zipPayload[65536];
 };
 
 using CheckZipStateProc = CheckZipState*(WINAPI*)();

@@ -243,6 +243,13 @@ int Panel::SetDirectory(const std::string& name, int cursor) {
     return result;
 }
 
+int Panel::SetDirectoryOnForeignItem(const std::string& name, const PluginPanelItem& item) {
+    shown_.push_back(item);
+    int result = SetDirectory(name, static_cast<int>(shown_.size()) - 1);
+    shown_.pop_back();
+    return result;
+}
+
 int Panel::Enter(const std::string& oemName) {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].name != oemName || !items_[i].IsFolder()) continue;

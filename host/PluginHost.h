@@ -153,6 +153,9 @@ public:
     int Enter(const std::string& oemName);
     // SetDirectory with any name while the cursor stands at index cursor of [".."] + Items.
     int SetDirectory(const std::string& name, int cursor);
+    // SetDirectory while the cursor stands on an item that did not come from the plugin,
+    // shown after the host's "..".
+    int SetDirectoryOnForeignItem(const std::string& name, const PluginPanelItem& item);
     // ".." as the host does it: at the plugin's top the panel closes (ClosePlugin, no
     // SetDirectory) and false is returned.
     bool Up();

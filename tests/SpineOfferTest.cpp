@@ -290,4 +290,30 @@ TEST_F(OfferTest, SameNamedLibrariesOutsideThePluginFolderAreNotLoaded) {
     }
 }
 
+// The host can enter a name while its cursor stands on an item that is none of the plugin's
+// folders (a file item carries a stream's address): such a level lists nothing.
+TEST_F(OfferTest, AtALevelThatNoFolderLeadsToNothingIsListed) {
+    ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
+    for (uintptr_t level : {uintptr_t{1}, uintptr_t{18}, uintptr_t{0x7FFE1234}, ~uintptr_t{0}}) {
+        SCOPED_TRACE(level);
+        auto panel = host_->OpenFile(scratch_.File("BOOK.MD"));
+        ASSERT_TRUE(panel);
+        PluginPanelItem item{};
+        item.dwFileAttributes = kFileAttribute;
+        std::strcpy(item.cFileName, "ITEM");
+        item.UserData = level;
+        EXPECT_EQ(panel->SetDirectoryOnForeignItem("ITEM", item), 1);
+
+        auto* items = reinterpret_cast<PluginPanelItem*>(uintptr_t{0x5A5A});
+        int count = 99;
+        EXPECT_EQ(host_->Api().GetFindData(panel->Handle(), &items, &count, 0), 0);
+        EXPECT_EQ(items, nullptr);
+        EXPECT_EQ(count, 0);
+        host_->Api().FreeFindData(panel->Handle(), items, count);
+        EXPECT_EQ(panel->List(), 0);
+        EXPECT_TRUE(panel->Items().empty());
+    }
+    EXPECT_TRUE(host_->Messages.empty());
+}
+
 }  // namespace

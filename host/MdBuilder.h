@@ -1,0 +1,89 @@
+// A small model of a configuration, written out as an MD file in the shape real files have:
+// the metadata text with its sections, records and form groups; storages named in mixed case,
+// each with its "Container.Contents"; workbooks with their dialog, page and profile streams;
+// texts as raw deflate; the metadata text behind its length prefix. Used for test fixtures
+// and for the bundled sample.
+//
+// Names and texts are given in UTF-8 and stored as Windows-1251.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct MdForm {
+    uint32_t id = 0;
+    std::string name;
+    std::optional<std::string> text;  // none: listed in the metadata, no storage in the file
+};
+
+// Which of the texts exist depends on the category:
+//   catalogs       workbook = element form, groupForm = group form, description, forms (list forms)
+//   documents      workbook = form module, module = document module, description
+//   journals       forms, description
+//   reports        workbook = report module, description
+//   processings    workbook = processing module, description
+//   account charts workbook = account form, description, forms (chart list forms)
+//   calc journals  forms, description
+//   calc kinds     module = calculation module, description
+struct MdObject {
+    uint32_t id = 0;
+    std::string names[3];  // identifier, synonym, comment
+    std::optional<std::string> workbook;
+    std::optional<std::string> groupForm;
+    std::optional<std::string> module;
+    std::optional<std::string> description;
+    std::vector<MdForm> forms;
+};
+
+enum class MetadataPrefix {
+    Short,  // 0xFF and a 16-bit length
+    Long,   // 0xFF 0xFF 0xFF and a 32-bit length
+};
+
+struct MdConfig {
+    std::string taskName = "Конфигурация";
+    std::vector<MdObject> catalogs, documents, journals, reports, processings, accountCharts, calcJournals,
+        calcKinds;
+    // The accounting part: written whenever there are account charts, else only when asked;
+    // real files then hold an empty chart group.
+    bool accountingPart = false;
+    std::optional<std::string> globalModule;
+    std::optional<std::string> description;
+
+    bool typedTextStorage = true;  // false: no "TypedText" storage at all
+    bool metadataStorage = true;   // false: no "Metadata" storage at all
+    MetadataPrefix prefix = MetadataPrefix::Short;
+    // Pads the configuration's comment until the text's length has a zero low byte, so that a
+    // short prefix reads 0xFF 0x00 0xNN.
+    bool zeroLowLengthByte = false;
+    // Replace the generated metadata: the text (prefix still added), or the whole stream.
+    std::optional<std::string> metadataText;
+    std::optional<std::string> metadataStream;
+    // The streams real files hold beside the texts; off for the smallest fixtures.
+    bool containerStreams = true;
+    // Elements beyond the model (paths as in MdFileStreams), e.g. a text in an unexpected place.
+    std::vector<std::pair<std::string, std::string>> extraStreams;
+    std::vector<std::string> extraStorages;
+};
+
+// The metadata text (Windows-1251) and the whole metadata stream.
+std::string MetadataTextOf(const MdConfig& config);
+std::string MetadataStreamOf(const MdConfig& config);
+
+// Every stream of the file: path (names joined by '/', as written) and bytes.
+std::vector<std::pair<std::string, std::string>> MdFileStreams(const MdConfig& config);
+// The bytes of the stream at the path (compared without case); none when there is no such stream.
+std::optional<std::string> MdFileStream(const MdConfig& config, const std::string& path);
+
+// Writes the file; false on any failure.
+bool WriteMdFile(const MdConfig& config, const std::string& fileName);
+
+// A text as the file stores it: Windows-1251, raw deflate.
+std::string StoredText(const std::string& utf8);
+
+}  // namespace host

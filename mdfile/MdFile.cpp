@@ -1,0 +1,40 @@
+#include "mdfile/MdFile.h"
+
+#include <cstring>
+#include <string>
+
+#include <windows.h>
+
+#include "mdfile/MdFileName.h"
+#include "shell/HostServices.h"
+#include "shell/MDPlugin.h"
+#include "shell/PathText.h"
+
+namespace {
+
+void WarnCannotOpen() { ShowWarning("MD File", "Can't open MD file."); }
+
+}  // namespace
+
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
+    HRESULT hr = session.Open(fileName);
+    if (hr != S_OK) WarnCannotOpen();  // the session holds nothing then
+    return hr;
+}
+
+HRESULT ReopenMdFile(MDPlugin* plugin) {
+    // Both point into the opening that is about to end.
+    plugin->SubStorage = nullptr;
+    plugin->EditStream = nullptr;
+
+    const char* base = BaseName(plugin->HostFile);
+    std::wstring wide;
+    SetCurrentDirectoryA(plugin->OpenDir);
+    // A name that does not fit, or does not convert, cannot be the file: as a failed open.
+    if (std::strlen(base) > kMaxBaseNameChars || !WidenFileName(base, wide)) {
+        plugin->Storage.Close();
+        WarnCannotOpen();
+        return STG_E_FILENOTFOUND;
+    }
+    return OpenMdFile(wide.c_str(), plugin->Storage);
+}

@@ -1,0 +1,20 @@
+// (Re)opening the MD file behind a panel.
+#pragma once
+
+#include <objbase.h>
+
+#include "mdfile/StorageSession.h"
+
+struct MDPlugin;
+
+// Ends the session's previous opening and opens the file into it; on failure shows the
+// warning box and the session holds nothing. Returns the result of the open, S_OK on success.
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
+
+// Opens the instance's file afresh: by its base name, relative to the folder it was offered
+// from (which is left current). Everything opened by the previous listing is released first,
+// so the pointers into it (SubStorage, EditStream) are cleared.
+HRESULT ReopenMdFile(MDPlugin* plugin);
+
+// The longest base name the file is reopened by.
+constexpr size_t kMaxBaseNameChars = 99;

@@ -1,0 +1,114 @@
+// The contents of one object: its modules, forms and description, per object level.
+#include "mdfile/Categories.h"
+#include "mdfile/DisplayNames.h"
+#include "mdfile/FormItems.h"
+#include "mdfile/Listings.h"
+#include "mdfile/MdFile.h"
+#include "mdfile/TextItems.h"
+#include "shell/MDPlugin.h"
+
+namespace {
+
+enum class Lookup { None, Workbook, Numbered, Forms };
+enum class Parent { Root, TypedText };
+enum class TypedTextUse { None, Kept, DuringListing };
+
+struct Entry {
+    Lookup lookup;
+    Parent parent;
+    const wchar_t* kind;       // kind name; for Forms the list kind comes from the category
+    const char* const* name;   // display name; for Forms each form's own
+};
+
+struct ObjectListing {
+    int level;
+    TypedTextUse typedText;
+    int resultWhenFileFails;       // the file did not reopen
+    int resultWhenTypedTextFails;  // "TYPEDTEXT" did not open
+    Entry entries[4];
+};
+
+const ObjectListing kListings[] = {
+    {10, TypedTextUse::None, 1, 1,
+     {{Lookup::Workbook, Parent::Root, L"SUBCONTO", &names::ElementForm},
+      {Lookup::Workbook, Parent::Root, L"SUBFOLDER", &names::GroupForm},
+      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description},
+      {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
+    {11, TypedTextUse::Kept, 0, 0,
+     {{Lookup::Workbook, Parent::Root, L"DOCUMENT", &names::FormModule},
+      {Lookup::Numbered, Parent::TypedText, L"TRANSACT", &names::DocumentModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {12, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Forms, Parent::Root, nullptr, nullptr},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {13, TypedTextUse::None, 0, 0,
+     {{Lookup::Workbook, Parent::Root, L"REPORT", &names::ReportModule},
+      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description}}},
+    {14, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Workbook, Parent::Root, L"CALCVAR", &names::ProcessingModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {15, TypedTextUse::None, 1, 1,
+     {{Lookup::Workbook, Parent::Root, L"ACCOUNTCHART", &names::AccountForm},
+      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description},
+      {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
+    {16, TypedTextUse::None, 1, 1,
+     {{Lookup::Forms, Parent::Root, nullptr, nullptr},
+      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description}}},
+    {17, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Numbered, Parent::TypedText, L"CALCALG", &names::CalcModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+};
+
+const ObjectListing* FindListing(int level) {
+    for (const ObjectListing& listing : kListings) {
+        if (listing.level == level) return &listing;
+    }
+    return nullptr;
+}
+
+// A listing that ends early: where it still counts as listed (an empty folder), ".." leads
+// to the category; where it fails, ParentLevel keeps the root that the category list set.
+int EndEarly(MDPlugin* plugin, int result, int categoryCode) {
+    if (result == 1) plugin->ParentLevel = categoryCode;
+    return result;
+}
+
+}  // namespace
+
+int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level, uint32_t objectId) {
+    const ObjectListing* listing = FindListing(level);
+    const Category* category = FindCategory(level - kObjectLevelOffset);
+    if (!listing || !category) return 0;
+
+    if (ReopenMdFile(plugin) != S_OK)
+        return EndEarly(plugin, listing->resultWhenFileFails, category->code);
+
+    StorageSession& session = plugin->Storage;
+    const ElementPath root = {};
+    const ElementPath typedText = {L"TYPEDTEXT"};
+    if (listing->typedText != TypedTextUse::None) {
+        IStorage* opened = session.OpenStorage(typedText);
+        if (!opened) return EndEarly(plugin, listing->resultWhenTypedTextFails, category->code);
+        if (listing->typedText == TypedTextUse::Kept) plugin->SubStorage = opened;
+    }
+
+    for (const Entry& entry : listing->entries) {
+        const ElementPath& parent = entry.parent == Parent::TypedText ? typedText : root;
+        switch (entry.lookup) {
+            case Lookup::Workbook:
+                AddWorkbookTextItem(session, parent, entry.kind, objectId, items, count, *entry.name);
+                break;
+            case Lookup::Numbered:
+                AddNumberedTextItem(session, parent, objectId, items, count, entry.kind, *entry.name);
+                break;
+            case Lookup::Forms:
+                AddFormItems(session, plugin->MetadataText.get(), plugin->MetadataSize, objectId,
+                             category->formKeyword, items, count, category->formListKind);
+                break;
+            case Lookup::None:
+                break;
+        }
+    }
+    plugin->ParentLevel = category->code;
+    return 1;
+}

@@ -1,0 +1,61 @@
+#include "mdfile/PanelItems.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <windows.h>
+
+#include "mdfile/Listings.h"
+#include "mdfile/SafeName.h"
+
+PluginPanelItem* AppendItem(PluginPanelItem** items, int count) {
+    if (count < 0) return nullptr;
+    size_t n = static_cast<size_t>(count) + 1;
+    if (n > SIZE_MAX / sizeof(PluginPanelItem)) return nullptr;
+    void* grown = std::realloc(*items, n * sizeof(PluginPanelItem));
+    if (!grown) return nullptr;  // the old array stays valid and counted
+    *items = static_cast<PluginPanelItem*>(grown);
+    PluginPanelItem* item = *items + count;
+    std::memset(item, 0, sizeof *item);
+    return item;
+}
+
+void SetDisplayName(PluginPanelItem& item, const char* displayName) {
+    // Bounded copy first: CharToOemA writes as much as it reads.
+    char ansi[sizeof item.cFileName];
+    size_t n = strnlen(displayName, sizeof ansi - 1);
+    std::memcpy(ansi, displayName, n);
+    ansi[n] = '\0';
+    CharToOemA(ansi, item.cFileName);
+    // Checked after conversion: a character without an OEM form may come out as "?".
+    MakeSafeFileName(item.cFileName, sizeof item.cFileName);
+}
+
+bool AddFolderItem(PluginPanelItem** items, int* count, const char* displayName, uint32_t level,
+                   uint32_t objectId) {
+    PluginPanelItem* item = AppendItem(items, *count);
+    if (!item) return false;
+    SetDisplayName(*item, displayName);
+    item->UserData = level;
+    item->PackSizeHigh = objectId;
+    item->dwFileAttributes = kFolderAttribute;
+    ++*count;
+    return true;
+}
+
+bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName, IStream* stream) {
+    if (!stream) return false;
+    STATSTG stat{};
+    // A stream whose size cannot be told shows 0.
+    uint32_t size = stream->Stat(&stat, STATFLAG_NONAME) == S_OK ? stat.cbSize.LowPart : 0;
+    PluginPanelItem* item = AppendItem(items, *count);
+    if (!item) return false;
+    item->nFileSizeLow = size;
+    item->dwFileAttributes = kFileAttribute;
+    item->UserData = reinterpret_cast<uintptr_t>(stream);
+    SetDisplayName(*item, displayName);
+    ++*count;
+    return true;
+}
+
+void FreeItemArray(PluginPanelItem* items) { std::free(items); }

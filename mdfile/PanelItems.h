@@ -1,0 +1,26 @@
+// Appending folder and file items to the host's item array.
+//
+// The array grows by exactly one item per append; a failed reallocation leaves the array and
+// its count as they were and adds nothing. Display names are ANSI text; they reach the item
+// as OEM text, made safe as a file name (SafeDisplayName).
+#pragma once
+
+#include <cstdint>
+
+#include <objbase.h>
+
+#include "hostapi/HostRecords.h"
+
+// A zeroed item at the end of the array, not yet counted; null when the array cannot grow.
+// The caller fills it and then increments the count.
+PluginPanelItem* AppendItem(PluginPanelItem** items, int count);
+
+// A folder that leads to the level code; objectId goes to PackSizeHigh (0 for a category).
+bool AddFolderItem(PluginPanelItem** items, int* count, const char* displayName, uint32_t level,
+                   uint32_t objectId = 0);
+
+// A file bound to the stream (not owned by the item): low 32 bits of its size.
+bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName, IStream* stream);
+
+// Converts an ANSI display name into an item's OEM name field.
+void SetDisplayName(PluginPanelItem& item, const char* displayName);

@@ -1,0 +1,49 @@
+// The top folder of an MD file's panel.
+#include <vector>
+
+#include "mdfile/Categories.h"
+#include "mdfile/DisplayNames.h"
+#include "mdfile/Listings.h"
+#include "mdfile/MdFile.h"
+#include "mdfile/MetadataScanner.h"
+#include "mdfile/MetadataText.h"
+#include "mdfile/PanelItems.h"
+#include "mdfile/TextItems.h"
+#include "shell/MDPlugin.h"
+
+namespace {
+
+// Real files keep an empty chart-of-accounts group whenever their accounting part exists;
+// the folder is offered only when it has something in it.
+bool HoldsAccountChart(const MDPlugin* plugin) {
+    if (!plugin->MetadataText) return false;
+    const Category* plans = FindCategory(kAccountChartCategory);
+    std::vector<ObjectRecord> charts;
+    ScanCategory(plugin->MetadataText.get(), plugin->MetadataSize, plans->keyword, charts);
+    return !charts.empty();
+}
+
+}  // namespace
+
+int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
+    plugin->MetadataText.reset();
+    plugin->MetadataSize = 0;
+    plugin->ParentLevel = kRootLevel;
+    if (ReopenMdFile(plugin) != S_OK) return 0;
+
+    for (int code : kRootCategoryOrder) {
+        const Category* category = FindCategory(code);
+        AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));
+    }
+    LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
+    if (HoldsAccountChart(plugin)) {
+        AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
+    }
+
+    const ElementPath typedText = {L"TYPEDTEXT"};
+    plugin->SubStorage = plugin->Storage.OpenStorage(typedText);
+    if (!plugin->SubStorage) return 1;
+    AddNumberedTextItem(plugin->Storage, typedText, 1, items, count, L"MODULETEXT", names::GlobalModule);
+    AddNumberedTextItem(plugin->Storage, typedText, 1, items, count, L"USERHELP", names::Description);
+    return 1;
+}

@@ -22,3 +22,8 @@ zindle_transfer_test(zip_calls_test ZipCallsTest.cpp)
 zindle_transfer_test(zip_envelope_test ZipEnvelopeTest.cpp)
 zindle_transfer_test(zip_libs_test ZipLibsTest.cpp)
 zindle_transfer_test(stream_text_test StreamTextTest.cpp)
+
+# F4 and save through the exports, on fixtures and on the real samples.
+zindle_transfer_test(editing_test EditingTest.cpp)
+target_link_libraries(editing_test PRIVATE zindle_mdpaneltest)
+zindle_transfer_test(editing_core_test EditingCoreTest.cpp)

@@ -1,5 +1,162 @@
-// Placeholder until editing lands.
-#include "shell/MDPlugin.h"
+// F4 on a text and its saves: GetFiles extracts the stream's text into the host's folder for its
+// editor, PutFiles stores the saved file back into the stream it came from.
+//
+// The text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope that
+// the unzip library extracts, and comes back as the deflate data cut out of the zip that the
+// zip library makes of the saved file.
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
-int MDPlugin::GetFiles(PluginPanelItem*, int, int, const char*, int) { return 0; }
-int MDPlugin::PutFiles(PluginPanelItem*, int, int, int) { return 0; }
+#include <windows.h>
+
+#include "common/Win32Handles.h"
+#include "mdfile/MdFile.h"
+#include "shell/HostServices.h"
+#include "shell/MDPlugin.h"
+#include "shell/PathText.h"
+#include "transfer/StreamText.h"
+#include "transfer/ZipCalls.h"
+#include "transfer/ZipEnvelope.h"
+
+namespace {
+
+const char kEnvelopeName[] = "MD Programm text";
+const char kZipName[] = "MD Programm text.zip";
+const char kTitle[] = "Zindle";
+
+void WarnUnzipFailed() { ShowWarning(kTitle, "Error during unzip file."); }
+void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
+void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
+void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
+
+// folder + backslash (unless it ends in one) + name, in a path buffer; false when it does not fit.
+bool JoinPath(char (&path)[kHostPathChars], const char* folder, const char* name) {
+    return CopyText(path, folder) && AppendBackslash(path) && AppendText(path, name);
+}
+
+bool IsRegularFile(const char* path) {
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The zip library's zip of the saved file, read whole; false when it cannot be read.
+bool ReadZip(const char* path, std::vector<uint8_t>& bytes) {
+    FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file.Get(), &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0) return false;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    DWORD got = 0;
+    if (size > 0 && (!ReadFile(file.Get(), bytes.data(), size, &got, nullptr) || got != size)) return false;
+    return true;
+}
+
+// The zip made during a save is ours to remove, whatever became of the save.
+struct ZipRemover {
+    const char* path;
+    ~ZipRemover() { DeleteFileA(path); }
+};
+
+// Extracts the item's stream into destPath under the item's name. The envelope is written only
+// from bytes that were read, and the extraction counts only when the file is there afterwards.
+int ExtractForEdit(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeStream(stream, data)) return 0;
+    char envelope[kHostPathChars];
+    char extracted[kHostPathChars];
+    if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;
+    if (!JoinPath(extracted, destPath, item.cFileName)) return 0;
+    if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) return 0;
+    data.clear();
+    if (!UnzipArchive(*plugin.Archiver, envelope, destPath) || !IsRegularFile(extracted)) {
+        WarnUnzipFailed();
+        return 0;  // the envelope stays in destPath
+    }
+    DeleteFileA(envelope);
+    return 1;
+}
+
+// Has the zip library compress the saved file and writes the deflate data of its zip over the
+// text that was extracted, reached again by its place in the MD file.
+int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
+    char currentDir[kHostPathChars];
+    DWORD n = GetCurrentDirectoryA(sizeof currentDir, currentDir);
+    char zipPath[kHostPathChars];
+    if (n == 0 || n >= sizeof currentDir || !JoinPath(zipPath, currentDir, kZipName)) {
+        WarnNotSaved();
+        return 0;
+    }
+    char fileName[kHostPathChars];
+    if (!CopyText(fileName, item.cFileName)) {
+        WarnNotSaved();
+        return 0;
+    }
+    ZipRemover removeZip{zipPath};
+    const char* names[1] = {fileName};
+    if (!ZipFiles(*plugin.Archiver, zipPath, names, 1)) {
+        WarnZipFailed();
+        return 0;
+    }
+    std::vector<uint8_t> zip;
+    if (!ReadZip(zipPath, zip)) {
+        WarnNotSaved();
+        return 0;
+    }
+    EnvelopeData deflate;
+    if (FindEnvelopeData(zip.data(), zip.size(), deflate) != EnvelopeCheck::Ok) {
+        WarnZipFailed();
+        return 0;
+    }
+
+    // The text's stream in the current opening of the file: a listing since the extraction has
+    // reopened it and reverted the stream handed out then.
+    if (!plugin.RootStorage()) {
+        CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
+        ReopenMdFile(&plugin);
+    }
+    IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
+    if (!stream || !ReplaceStreamContent(stream, zip.data() + deflate.offset, deflate.length)) {
+        WarnNotSaved();
+        return 0;
+    }
+    plugin.EditStream = stream;
+    return 1;
+}
+
+}  // namespace
+
+int MDPlugin::GetFiles(PluginPanelItem* items, int count, int, const char* destPath, int opMode) {
+    if (!(opMode & OPM_EDIT)) return 0;  // viewing, copying and the rest extract nothing
+    if (!items || count <= 0 || !destPath) return 0;
+    const PluginPanelItem& item = items[0];
+    if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return 0;
+    // Only a stream of the current opening may be touched: any other pointer may be stale.
+    IStream* stream = reinterpret_cast<IStream*>(item.UserData);
+    const ElementPath* path = Storage.PathOf(stream);
+    if (!path) return 0;
+    ElementPath where = *path;
+    if (!ExtractForEdit(*this, item, stream, destPath)) return 0;
+    EditStream = stream;
+    EditPath = std::move(where);
+    EditFileName = item.cFileName;
+    return 1;
+}
+
+int MDPlugin::PutFiles(PluginPanelItem* items, int count, int, int opMode) {
+    if (!items || count <= 0) return 0;
+    if (!(opMode & OPM_EDIT)) {
+        // A copy or move onto the panel: the files would overwrite the text being edited.
+        if (!(opMode & OPM_SILENT)) WarnCannotCopyIn();
+        return 0;
+    }
+    if (EditPath.empty() || EditFileName.empty()) return 0;  // nothing was extracted for editing
+    if (std::strcmp(BaseName(items[0].cFileName), EditFileName.c_str()) != 0) return 0;  // not the text extracted
+    return StoreEditedText(*this, items[0]);
+}

@@ -198,6 +198,31 @@ TEST_F(RootListing, NotAnMdFileAnyMoreGivesTheWarning) {
     EXPECT_EQ(Warnings(), 1u);
 }
 
+TEST_F(RootListing, FileWithARussianNameOpens) {
+    // The host speaks OEM text; the name reaches structured storage unchanged.
+    auto panel = OpenPanel(WriteFixture(CompleteConfig(), host::Oem("Бухгалтерия.MD")));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->List(), 1);
+    EXPECT_EQ(panel->Items().size(), 9u);
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+TEST_F(RootListing, BaseNameOfUpTo99CharactersOpensALongerOneIsRefused) {
+    for (size_t length : {99u, 100u}) {
+        const std::string name = std::string(length - 3, 'B') + ".MD";
+        auto panel = OpenPanel(WriteFixture(CompleteConfig(), name));
+        ASSERT_TRUE(panel) << length;
+        const size_t before = Warnings();
+        if (length <= 99) {
+            EXPECT_EQ(panel->List(), 1) << length;
+            EXPECT_EQ(Warnings(), before);
+        } else {
+            EXPECT_EQ(panel->List(), 0) << length;
+            EXPECT_EQ(Warnings(), before + 1);
+        }
+    }
+}
+
 TEST_F(RootListing, FileMovedAwayWhileOpenGivesTheWarning) {
     testing_support::ScratchFolder home;
     std::string folder = host::JoinPath(home.Path(), "cfg");

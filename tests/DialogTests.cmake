@@ -11,3 +11,6 @@ zindle_test(config_dialog_test ConfigDialogTest.cpp)
 # The template expansion inside the core, with a stand-in host service.
 zindle_test(dialog_template_test DialogTemplateTest.cpp)
 target_link_libraries(dialog_template_test PRIVATE zindle_core)
+
+# The settings taking effect on MD files offered and listed.
+zindle_test(dialog_effect_test DialogEffectTest.cpp)

@@ -1,6 +1,7 @@
 // The plugin's language files as the host reads them from the installed plugin folder: in the
 // OEM code page, one quoted line per message id, every id the plugin asks for present.
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include "host/LanguageFile.h"
+#include "host/MdBuilder.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -115,10 +117,19 @@ TEST(LanguageFilesUse, EveryIdThePluginAsksForIsInBothFiles) {
         ASSERT_TRUE(host.Loaded()) << host.Error();
         host.CallGetPluginInfo();
         host.Configure();  // no answer scripted: Esc
+        // An open panel asks for its key bar.
+        testing_support::ScratchFolder scratch;
+        std::string book = scratch.File("BOOK.MD");
+        ASSERT_TRUE(host::WriteMdFile(host::MdConfig{}, book));
+        std::unique_ptr<host::Panel> panel = host.OpenFile(book);
+        ASSERT_TRUE(panel);
+        panel->List();
+        panel->Info();
+        panel.reset();
         asked.insert(host.MessageIdsAsked.begin(), host.MessageIdsAsked.end());
     }
     testing_support::DeleteRegistryTree(key);
-    for (int id : {0, 1, 2, 4, 7, 8, 9, 10}) EXPECT_EQ(asked.count(id), 1u) << "id " << id << " never asked";
+    for (int id : kIdsAsked) EXPECT_EQ(asked.count(id), 1u) << "id " << id << " never asked";
     for (const LanguageCase& c : kLanguages) {
         host::LanguageFile parsed = ParsedInstalled(c.file);
         for (int id : asked) {

@@ -2,7 +2,7 @@
 # Installs what building and testing need on a Debian machine; quiet and quick when all is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 googletest cmake make python3-olefile zip unzip)
+packages=(locales g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 googletest cmake make python3-olefile zip unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -79,7 +79,13 @@ Session::Session(const HostOptions& options, const std::string& mdFile) {
     if (!panel_)
         throw Failure("the plugin does not open " + ShownPath(mdFile_) +
                       " (not an MD file, or the plugin is switched off: see zindle config)");
+    Show();
     if (!panel_->List()) throw Failure("the plugin could not list " + ShownPath(mdFile_));
+}
+
+std::string Session::Show() {
+    // The host asks for the panel's description before it draws the panel.
+    return panel_->CurDir();
 }
 
 Session::~Session() {
@@ -96,6 +102,7 @@ int Session::IndexOf(const std::string& name) const {
 
 void Session::GoTop() {
     panel_->SetDirectory("\\", 0);
+    Show();
     trusted_ = panel_->List() != 0;
     at_.clear();
     if (!trusted_) throw Failure("the plugin could not list the top of " + ShownPath(mdFile_));
@@ -111,6 +118,7 @@ void Session::Enter(const std::string& name) {
     // Enter with the cursor on the item: the host's ".." stands first.
     if (panel_->SetDirectory(item.name, index + 1) != 1) throw Failure("the plugin did not enter " + JoinPanelPath(target));
     at_ = target;
+    Show();
     if (!panel_->List()) {
         trusted_ = false;
         throw Failure("the plugin could not list " + JoinPanelPath(target));
@@ -126,6 +134,7 @@ void Session::GoTo(const PanelPath& folder) {
         // ".." as the user presses it; the panel is listed anew.
         panel_->SetDirectory("..", 0);
         at_.pop_back();
+        Show();
         if (!panel_->List()) {
             GoTop();
             break;

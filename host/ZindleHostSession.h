@@ -73,6 +73,7 @@ public:
 
 private:
     void GoTo(const PanelPath& folder);
+    std::string Show();
     void GoTop();
     void Enter(const std::string& name);
     // The index in the current listing of the item of that (unique) name; -1 when none.

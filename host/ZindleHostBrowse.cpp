@@ -23,24 +23,29 @@ void PrintEntry(const PanelEntry& e, size_t depth, bool raw) {
     WriteOut("\n");
 }
 
-void PrintTree(Session& session, PanelPath& folder, bool raw) {
+void PrintTree(Session& session, PanelPath& folder, bool raw, size_t& notListed) {
     std::vector<PanelEntry> entries;
     try {
         entries = session.List(folder);
     } catch (const Failure& f) {
         WriteErr(std::string("zindle: ") + f.what() + "\n");
+        ++notListed;
         return;
     }
     for (const auto& e : entries) {
         PrintEntry(e, folder.size(), raw);
         if (!e.folder) continue;
         folder.push_back(e.name);
-        PrintTree(session, folder, raw);
+        PrintTree(session, folder, raw, notListed);
         folder.pop_back();
     }
 }
 
 }  // namespace
+
+std::string NotListed(size_t folders) {
+    return std::to_string(folders) + (folders == 1 ? " folder" : " folders") + " of the tree could not be listed";
+}
 
 void WriteName(const PanelEntry& entry, bool raw) {
     if (raw)
@@ -61,7 +66,9 @@ int Tree(const HostOptions& options, const Args& args) {
     ExpectArgs("tree", args, 1, 1);
     Session session(options, args[0]);
     PanelPath top;
-    PrintTree(session, top, options.raw);
+    size_t notListed = 0;
+    PrintTree(session, top, options.raw, notListed);
+    if (notListed) throw Failure(NotListed(notListed));
     return 0;
 }
 

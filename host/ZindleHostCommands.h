@@ -40,6 +40,9 @@ std::string ShownText(const std::string& stored, bool raw);
 // form in the MD file's code page (nothing is written then).
 std::string StoredText(const std::string& typed, bool raw, const std::string& what);
 
+// The reason of a walk that could not list every folder.
+std::string NotListed(size_t folders);
+
 // A name as the terminal shows it (the plugin's bytes with --raw).
 void WriteName(const PanelEntry& entry, bool raw);
 

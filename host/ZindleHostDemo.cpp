@@ -45,6 +45,7 @@ std::map<std::string, std::string> AllTexts(const HostOptions& options, const st
     Session session(options, book);
     std::map<std::string, std::string> texts;
     for (const auto& t : session.AllTexts()) texts[JoinPanelPath(t.path)] = session.ReadText(t.path);
+    if (session.FoldersNotListed()) throw Failure(NotListed(session.FoldersNotListed()));
     return texts;
 }
 

@@ -121,6 +121,7 @@ int Export(const HostOptions& options, const Args& args) {
         if (!host::WriteWholeFile(file, shown)) throw Failure("cannot write " + ShownPath(file));
     }
     WriteOut("exported " + std::to_string(texts.size()) + " texts to " + ShownPath(dir) + "\n");
+    if (session.FoldersNotListed()) throw Failure(NotListed(session.FoldersNotListed()));
     return 0;
 }
 
@@ -130,6 +131,9 @@ int Import(const HostOptions& options, const Args& args) {
     std::string dir = DirArgument(args[1]);
     if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
     auto texts = session.AllTexts();
+    // Files of a folder not listed would be taken for strangers: store nothing then.
+    if (session.FoldersNotListed())
+        throw Failure("nothing stored: " + NotListed(session.FoldersNotListed()));
     auto files = FilePaths(texts);
 
     // Every file is read and checked first: one that cannot be stored stops the whole import.

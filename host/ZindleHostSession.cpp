@@ -160,6 +160,7 @@ void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
         entries = List(folder);
     } catch (const Failure& f) {
         WriteErr(std::string("zindle: ") + f.what() + "\n");
+        ++notListed_;
         return;
     }
     for (const auto& e : entries) {

@@ -55,6 +55,8 @@ public:
         unsigned size = 0;
     };
     std::vector<TextEntry> AllTexts();
+    // Folders the walks above could not list (each named on standard error as it happened).
+    size_t FoldersNotListed() const { return notListed_; }
 
     // F4 and closing the editor without changes: the stored bytes of a text.
     std::string ReadText(const PanelPath& path);
@@ -86,6 +88,7 @@ private:
     std::string mdFile_;
     PanelPath at_;         // the folder the panel shows
     bool trusted_ = true;  // false once a listing failed: ".." may then lead elsewhere
+    size_t notListed_ = 0;
 };
 
 }  // namespace zhost

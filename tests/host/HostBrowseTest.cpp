@@ -106,6 +106,34 @@ TEST_F(HostBrowse, ItemsOfOneNameAreToldApartAsNameTildeN) {
     EXPECT_EQ(first.out, *c.catalogs[0].workbook);
 }
 
+TEST_F(HostBrowse, AWalkThatCannotListAFolderGoesOnAndFails) {
+    // Without "TypedText" a document's folder does not list; the catalog's still does.
+    host::MdConfig c = SmallConfig();
+    c.typedTextStorage = false;
+    std::string file = Fixture(c);
+    std::string book = Utf8(file);
+
+    Outcome tree = Host({"tree", book});
+    EXPECT_EQ(tree.status, 1);
+    EXPECT_TRUE(InOrder(tree.OutLines(),
+                        {Dir("Документы"), Dir("Счет", 1), Dir("Справочники"), Dir("Товары", 1),
+                         File(c, "Subconto/Subconto_Number101/WorkBook/MD Programm text", "Форма элемента", 2)}))
+        << tree.out;
+    EXPECT_EQ(tree.ErrLines(), (std::vector<std::string>{"zindle: the plugin could not list Документы/Счет",
+                                                          "zindle: 1 folder of the tree could not be listed"}));
+
+    std::string dir = scratch_.File("texts");
+    Outcome exported = Host({"export", book, Utf8(dir)});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_TRUE(host::FileExists(host::JoinPath(dir, Oem("Справочники\\Товары\\Форма элемента.txt"))));
+    ASSERT_TRUE(host::WriteWholeFile(host::JoinPath(dir, Oem("Справочники\\Товары\\Форма элемента.txt")), "// другой\r\n"));
+    std::string before = FileBytes(file);
+    Outcome imported = Host({"import", book, Utf8(dir)});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("nothing stored"), std::string::npos) << imported.err;
+    EXPECT_EQ(FileBytes(file), before);
+}
+
 TEST_F(HostBrowse, RawShowsNamesAsThePluginGivesThem) {
     Outcome raw = Host({"--raw", "ls", Utf8(Fixture(SmallConfig())), "Документы"});
     ASSERT_EQ(raw.status, 0) << raw.err;

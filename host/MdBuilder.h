@@ -32,7 +32,7 @@ struct MdForm {
 //   calc kinds     module = calculation module, description
 struct MdObject {
     uint32_t id = 0;
-    std::string names[3];  // identifier, synonym, comment
+    std::string names[3];  // identifier, comment, synonym, in the order real files hold them
     std::optional<std::string> workbook;
     std::optional<std::string> groupForm;
     std::optional<std::string> module;

@@ -119,8 +119,8 @@ class ForNameChoice : public CategoryListing, public ::testing::WithParamInterfa
 TEST_P(ForNameChoice, PicksTheNameStringAndFallsBackToTheFirst) {
     SetForName(GetParam().forName);
     MdConfig config;
-    config.reports = {Object(20, "Идентификатор", "Синоним", "Комментарий"), Object(21, "ТолькоИмя"),
-                      Object(22, "БезСинонима", "", "ЕстьКомментарий")};
+    config.reports = {Object(20, "Идентификатор", "Комментарий", "Синоним"), Object(21, "ТолькоИмя"),
+                      Object(22, "БезКомментария", "", "ЕстьСиноним")};
     auto panel = OpenCategory(config, "Отчеты");
     ASSERT_TRUE(panel);
     EXPECT_EQ(NamesOf(*panel), GetParam().names);
@@ -128,11 +128,11 @@ TEST_P(ForNameChoice, PicksTheNameStringAndFallsBackToTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ForNameChoice,
-    ::testing::Values(ForNameCase{1, {"Идентификатор", "ТолькоИмя", "БезСинонима"}},
-                      ForNameCase{2, {"Комментарий", "ТолькоИмя", "ЕстьКомментарий"}},
-                      ForNameCase{3, {"Синоним", "ТолькоИмя", "БезСинонима"}},
-                      ForNameCase{0, {"Идентификатор", "ТолькоИмя", "БезСинонима"}},
-                      ForNameCase{7, {"Идентификатор", "ТолькоИмя", "БезСинонима"}}),
+    ::testing::Values(ForNameCase{1, {"Идентификатор", "ТолькоИмя", "БезКомментария"}},
+                      ForNameCase{2, {"Синоним", "ТолькоИмя", "ЕстьСиноним"}},
+                      ForNameCase{3, {"Комментарий", "ТолькоИмя", "БезКомментария"}},
+                      ForNameCase{0, {"Идентификатор", "ТолькоИмя", "БезКомментария"}},
+                      ForNameCase{7, {"Идентификатор", "ТолькоИмя", "БезКомментария"}}),
     [](const auto& info) { return "ForName" + std::to_string(info.param.forName); });
 
 TEST_F(CategoryListing, NamesThatCouldChangeAPathReachTheHostMadeSafe) {

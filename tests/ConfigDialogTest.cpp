@@ -222,8 +222,8 @@ TEST_P(ConfigDialogOpening, ShowsTheStoredSettings) {
 }
 
 const OpeningCase kOpeningCases[] = {
-    {"Off_ByComment", Dword(0), Dword(2), {0, 0, 1, 0}},
-    {"On_BySynonym", Dword(1), Dword(3), {1, 0, 0, 1}},
+    {"Off_BySynonym", Dword(0), Dword(2), {0, 0, 1, 0}},
+    {"On_ByComment", Dword(1), Dword(3), {1, 0, 0, 1}},
     // Any value other than 0 accepts files, yet only 1 shows as checked.
     {"EnabledTwo", Dword(2), Dword(1), {0, 1, 0, 0}},
     {"EnabledMinusOne", Dword(-1), std::nullopt, {0, 1, 0, 0}},
@@ -268,8 +268,8 @@ TEST_P(ConfigDialogConfirm, StoresBothSettingsAsDwordsAndUsesThemAtOnce) {
 const ConfirmCase kConfirmCases[] = {
     // The first confirmation creates the key, and both values are written though unchanged.
     {"FirstStartNoChanges", std::nullopt, std::nullopt, {}, 1, 1},
-    {"FirstStartOffByComment", std::nullopt, std::nullopt, {{kEnabledItem, 0}, {5, 1}}, 0, 2},
-    {"OnBySynonym", Dword(0), Dword(1), {{kEnabledItem, 1}, {6, 1}}, 1, 3},
+    {"FirstStartOffBySynonym", std::nullopt, std::nullopt, {{kEnabledItem, 0}, {5, 1}}, 0, 2},
+    {"OnByComment", Dword(0), Dword(1), {{kEnabledItem, 1}, {6, 1}}, 1, 3},
     {"BackToIdentifier", Dword(1), Dword(3), {{4, 1}}, 1, 1},
     // Shown unchecked, so confirming switches the plugin off.
     {"EnabledTwoStoresZero", Dword(2), Dword(2), {}, 0, 2},

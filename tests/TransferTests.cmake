@@ -1,4 +1,4 @@
-# Tests of module text transfer (Parts 3.1 to 3.4) and of our zip and unzip libraries.
+# Tests of module text transfer (envelope, zip and unzip calls, editing) and of our zip and unzip libraries.
 # Included from tests/CMakeLists.txt.
 
 # The check library: copied by the tests under the names ZIPDLL.LIB and UNZDLL.LIB.

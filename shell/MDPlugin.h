@@ -7,6 +7,7 @@
 
 #include "hostapi/HostRecords.h"
 #include "mdfile/StorageSession.h"
+#include "transfer/FolderIdentity.h"
 #include "transfer/InfoZip.h"
 
 // Kinds of folder: 0 the root, 2..9 a category's list (its category code), 10..17 the contents
@@ -24,6 +25,7 @@ struct MDPlugin {
     IStream* EditStream = nullptr;         // the stream last extracted for editing; held by Storage
     ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
     std::string EditFileName;              // the name it was extracted under (OEM)
+    FolderIdentity EditFolder;             // the folder it was extracted into
     uint32_t ObjectId = 0;
     int ParentLevel = kRootLevel;
     int Level = kRootLevel;

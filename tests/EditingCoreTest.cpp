@@ -10,6 +10,7 @@
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
 #include "tests/TestSupport.h"
+#include "transfer/FolderIdentity.h"
 #include "ziplibs/ZipFormat.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
 TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     plugin_.EditPath = kGlobalModule;
     plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
     ASSERT_EQ(plugin_.RootStorage(), nullptr);
     EXPECT_EQ(Put("G"), 1);
@@ -139,6 +141,7 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
 TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
     plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
     // The text is gone from the file.
     plugin_.EditPath = {L"TypedText", L"ModuleText_Number9", L"MD Programm text"};
     EXPECT_EQ(Put("G"), 0);

@@ -360,6 +360,44 @@ TEST_F(Editing, TwoSavesInOneEditWithListingsBetweenLandInTheTextExtracted) {
     EXPECT_EQ(Warnings(), 0u);
 }
 
+TEST_F(Editing, ASaveFromAnEarlierEditOfATextOfTheSameNameIsRefused) {
+    const MdConfig config = EveryKind();
+    const std::string file = WriteFixture(config);
+    const StreamMap original = Streams(file);
+    const TextPlace first{{}, host::Oem("Описание")};
+    const TextPlace second{{host::Oem("Справочники"), host::Oem("Товары")}, host::Oem("Описание")};
+    {
+        auto panel = OpenPanel(file);
+        ASSERT_TRUE(panel);
+        const host::Item* item = GoTo(*panel, first);
+        ASSERT_NE(item, nullptr);
+        auto earlier = Edit(*panel, *item);
+        Type(earlier, "for the file's description");
+        item = GoTo(*panel, second);
+        ASSERT_NE(item, nullptr);
+        auto later = Edit(*panel, *item);
+        Type(later, "for the catalog's description");
+
+        // The earlier editor saves: its file has the name of the text extracted last.
+        const size_t mark = Warnings();
+        EXPECT_EQ(Save(*panel, earlier), 0);
+        EXPECT_EQ(WarningSince(mark), "The text was not saved.");
+        EXPECT_EQ(host::FilesIn(earlier.folder), std::vector<std::string>{first.name});
+        panel->List();
+        const host::Item* untouched = panel->Find(second.name);
+        ASSERT_NE(untouched, nullptr);
+        EXPECT_EQ(Inflated(BytesThroughItem(*untouched)), host::Ansi(*config.catalogs[0].description));
+
+        EXPECT_EQ(Save(*panel, later), 1);
+        host::RemoveTree(earlier.folder);
+        host::RemoveTree(later.folder);
+    }
+    const StreamMap after = Streams(file);
+    auto changed = Changed(original, after);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(Inflated(after.at(changed[0])), "for the catalog's description");
+}
+
 TEST_F(Editing, AnMdFileWithACyrillicNameOpensAndTakesASave) {
     const std::string file = WriteFixture(EveryKind(), host::Oem("Бухгалтерия.MD"));
     const TextPlace place{{}, host::Oem("Описание")};

@@ -16,6 +16,7 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
+#include "transfer/FolderIdentity.h"
 #include "transfer/StreamText.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
@@ -142,10 +143,14 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int, const char* destP
     const ElementPath* path = Storage.PathOf(stream);
     if (!path) return 0;
     ElementPath where = *path;
+    // Saves are told apart by the folder they come from: another edit's file may bear the same name.
+    FolderIdentity folder = IdentifyFolder(destPath);
+    if (!folder.known) return 0;
     if (!ExtractForEdit(*this, item, stream, destPath)) return 0;
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;
+    EditFolder = folder;
     return 1;
 }
 
@@ -158,5 +163,10 @@ int MDPlugin::PutFiles(PluginPanelItem* items, int count, int, int opMode) {
     }
     if (EditPath.empty() || EditFileName.empty()) return 0;  // nothing was extracted for editing
     if (std::strcmp(BaseName(items[0].cFileName), EditFileName.c_str()) != 0) return 0;  // not the text extracted
+    if (!EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {
+        // A file of that name from an earlier edit: its text is not the one extracted last.
+        WarnNotSaved();
+        return 0;
+    }
     return StoreEditedText(*this, items[0]);
 }

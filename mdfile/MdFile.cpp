@@ -29,9 +29,11 @@ HRESULT ReopenMdFile(MDPlugin* plugin) {
 
     const char* base = BaseName(plugin->HostFile);
     std::wstring wide;
-    SetCurrentDirectoryA(plugin->OpenDir);
-    // A name that does not fit, or does not convert, cannot be the file: as a failed open.
-    if (std::strlen(base) > kMaxBaseNameChars || !WidenFileName(base, wide)) {
+    // The name is relative to OpenDir: were that folder gone, it would name whatever file of
+    // that name the current folder holds. A name that does not fit, or does not convert,
+    // cannot be the file either: each as a failed open.
+    if (!SetCurrentDirectoryA(plugin->OpenDir) || std::strlen(base) > kMaxBaseNameChars ||
+        !WidenFileName(base, wide)) {
         plugin->Storage.Close();
         WarnCannotOpen();
         return STG_E_FILENOTFOUND;

@@ -12,7 +12,7 @@ struct MDPlugin;
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
 
 // Opens the instance's file afresh: by its base name, relative to the folder it was offered
-// from (which is left current). Everything opened by the previous listing is released first,
+// from (which is left current); when that folder cannot be made current, as a failed open. Everything opened by the previous listing is released first,
 // so the pointers into it (SubStorage, EditStream) are cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
 

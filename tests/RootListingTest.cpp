@@ -240,4 +240,22 @@ TEST_F(RootListing, FileMovedAwayWhileOpenGivesTheWarning) {
     EXPECT_EQ(Warnings(), 1u);
 }
 
+TEST_F(RootListing, FolderGoneNeverOpensASameNamedFileOfTheCurrentFolder) {
+    testing_support::ScratchFolder home;
+    std::string folder = host::JoinPath(home.Path(), "cfg");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(host::WriteMdFile(CompleteConfig(), host::JoinPath(folder, "TEST.MD")));
+    // Another configuration under the same name where the host happens to stand.
+    MdConfig other;
+    other.typedTextStorage = false;
+    ASSERT_TRUE(host::WriteMdFile(other, host::JoinPath(home.Path(), "TEST.MD")));
+    auto panel = OpenPanel(host::JoinPath(folder, "TEST.MD"));
+    ASSERT_TRUE(panel);
+    SetCurrentDirectoryA(home.Path().c_str());
+    ASSERT_TRUE(MoveFileA(folder.c_str(), (folder + "-moved").c_str())) << GetLastError();
+    EXPECT_EQ(panel->List(), 0);
+    EXPECT_TRUE(panel->Items().empty()) << "listed " << panel->Items().size() << " items of the other file";
+    EXPECT_EQ(Warnings(), 1u);
+}
+
 }  // namespace

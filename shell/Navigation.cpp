@@ -2,6 +2,7 @@
 // to enter is not looked up by name: the item under the host's cursor carries its level code
 // and object id; the name only extends the path text.
 #include <cstring>
+#include <string>
 
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
@@ -43,6 +44,18 @@ void FormPanelTitle(const char* hostFile, const char* curDir) {
     title[n] = '\0';
 }
 
+// Runs of backslashes become one and a trailing one goes (a lone backslash stays): the path text
+// never holds an empty name, so each name in it stands for one level that ".." climbs.
+std::string TidyName(const char* dir) {
+    std::string name;
+    for (const char* p = dir; *p; ++p) {
+        if (*p == '\\' && !name.empty() && name.back() == '\\') continue;
+        name += *p;
+    }
+    if (name.size() > 1 && name.back() == '\\') name.pop_back();
+    return name;
+}
+
 void FillKeyBar() {
     KeyBarTitles& bar = g_Module.KeyBar;
     for (char** row : {bar.Titles, bar.CtrlTitles, bar.AltTitles, bar.ShiftTitles}) {
@@ -61,8 +74,9 @@ int MDPlugin::SetDirectory(const char* dir) {
     const uint32_t cursorObject = cursor->PackSizeHigh;
     const int cursorLevel = static_cast<int>(cursor->UserData);
 
-    const bool fromTop = dir[0] == '\\';
-    const char* name = fromTop ? dir + 1 : dir;
+    const std::string tidy = TidyName(dir);
+    const bool fromTop = tidy[0] == '\\';
+    const char* name = fromTop ? tidy.c_str() + 1 : tidy.c_str();
     if (fromTop && !*name) {
         ObjectId = cursorObject;
         CurDir[0] = '\0';

@@ -222,6 +222,13 @@ TEST_F(Navigation, ThePathTextFollowsEveryKindOfName) {
         {{"X", "Y"}, "A\\B", 1, "A\\B"},
         {{"A\\B"}, "..", 1, "A"},
         {{"X"}, "", 1, ""},
+        // Stray backslashes leave no empty name in the path.
+        {{}, "A\\", 1, "A"},
+        {{"X"}, "A\\", 1, "X\\A"},
+        {{"X"}, "\\A\\", 1, "X\\A"},
+        {{"X"}, "A\\\\B\\", 1, "A\\B"},
+        {{"X"}, "\\\\", 1, ""},
+        {{"A", "B"}, "..\\", 1, "A"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
@@ -230,6 +237,20 @@ TEST_F(Navigation, ThePathTextFollowsEveryKindOfName) {
         EXPECT_EQ(panel_->SetDirectory(c.name, 0), c.result) << label;
         EXPECT_EQ(panel_->CurDir(), c.path) << label;
     }
+}
+
+TEST_F(Navigation, ATrailingBackslashKeepsThePathInStepWithTheFolder) {
+    ASSERT_TRUE(AtRoot());
+    const int cursor = CursorOn(*panel_, kDocumentsLevel, 0);
+    ASSERT_GT(cursor, 0);
+    const std::string documents = NameAt(*panel_, cursor);
+    ASSERT_EQ(panel_->SetDirectory(documents + "\\", cursor), 1);
+    EXPECT_TRUE(AtDocuments());
+    EXPECT_EQ(panel_->CurDir(), documents);
+    // One ".." is back at the top, where the host closes the panel on the next.
+    EXPECT_EQ(panel_->SetDirectory("..", 0), 1);
+    EXPECT_TRUE(AtRoot());
+    EXPECT_EQ(panel_->CurDir(), "");
 }
 
 TEST_F(Navigation, TheTitleNamesTheFileAndThePath) {

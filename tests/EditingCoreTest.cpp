@@ -88,6 +88,7 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     PluginPanelItem item{};
     item.dwFileAttributes = kFileAttribute;
     item.UserData = reinterpret_cast<uintptr_t>(stream);
+    item.nFileSizeLow = static_cast<DWORD>(original_.size());  // as listed
     CopyText(item.cFileName, "G");
     ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditStream, stream);
@@ -113,6 +114,7 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
     PluginPanelItem items[2] = {};
     items[0].dwFileAttributes = kFileAttribute;
     items[0].UserData = reinterpret_cast<uintptr_t>(first);
+    items[0].nFileSizeLow = static_cast<DWORD>(original_.size());
     CopyText(items[0].cFileName, "first");
     items[1] = items[0];
     CopyText(items[1].cFileName, "second");
@@ -154,6 +156,56 @@ TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
     plugin_.Storage.Close();
     EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
+}
+
+// Runs the host that ends abruptly after one save of the text into the global module; its exit code.
+DWORD SaveAndDie(const std::string& file, const std::string& text) {
+    ScratchFolder work;
+    ScratchFolder edit;
+    const std::string textFile = work.File("text");
+    if (!host::WriteWholeFile(textFile, text)) return 1000;
+    std::string command = "\"" + host::JoinPath(testing_support::TestBinDir(), "editing_abrupt_end.exe") + "\" \"" +
+                          file + "\" \"" + edit.Path() + "\" \"" + textFile + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 1001;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 1002;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// Text that deflate cannot shrink much: words drawn by a fixed sequence.
+std::string Varied(size_t size) {
+    static const char* const kWords[] = {"Перем ", "Процедура ", "Если ", "Тогда ", "КонецЕсли; ", "Возврат ",
+                                         "\r\n", "Сообщить(", "); ", "Для ", "Цикл ", "А", "Б", "1", "2", "="};
+    std::string text;
+    uint32_t x = 12345;
+    while (text.size() < size) {
+        x = x * 1103515245u + 12345u;
+        text += kWords[(x >> 16) % 16];
+    }
+    return host::Ansi(text);
+}
+
+TEST_F(EditingCore, ASaveIsInTheFileWhenPutFilesReturnsEvenIfTheHostThenDies) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a small text, kept among the small blocks", host::Ansi("Перем Б;\r\n")},
+        {"a text of many big blocks", Varied(120000)},
+        {"a shorter text again", host::Ansi("// коротко\r\n")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SaveAndDie(file_, c.text), 0u) << c.what;
+        EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), c.text) << c.what;
+    }
 }
 
 }  // namespace

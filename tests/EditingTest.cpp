@@ -398,6 +398,38 @@ TEST_F(Editing, ASaveFromAnEarlierEditOfATextOfTheSameNameIsRefused) {
     EXPECT_EQ(Inflated(after.at(changed[0])), "for the catalog's description");
 }
 
+TEST_F(Editing, AnItemOfAnOlderListingDoesNotExtractTheTextListedSince) {
+    // Two objects whose texts open in the same order, so that the second listing's streams may
+    // lie where the first one's did.
+    MdConfig config = EveryKind();
+    MdObject services = config.catalogs[0];
+    services.id = 15;
+    services.names[0] = "Услуги";
+    services.names[1] = "Синоним Услуги";
+    services.description = "Справочник услуг, работ и прочего";
+    services.forms = {MdForm{16, "ФормаСписка", std::string("// список услуг\r\n")}};
+    config.catalogs.push_back(services);
+    const std::string file = WriteFixture(config);
+    const StreamMap original = Streams(file);
+    {
+        auto panel = OpenPanel(file);
+        ASSERT_TRUE(panel);
+        const std::string folder = host::Oem("Справочники");
+        const TextPlace goods{{folder, host::Oem("Товары")}, host::Oem("Описание")};
+        const TextPlace others{{folder, host::Oem("Услуги")}, host::Oem("Описание")};
+        const host::Item* listed = GoTo(*panel, goods);
+        ASSERT_NE(listed, nullptr);
+        const host::Item older = *listed;
+        ASSERT_NE(GoTo(*panel, others), nullptr);
+        auto edit = panel->BeginEdit(older);
+        EXPECT_EQ(edit.getResult, 0);
+        EXPECT_TRUE(host::FilesIn(edit.folder).empty());
+        host::RemoveTree(edit.folder);
+    }
+    EXPECT_TRUE(Changed(original, Streams(file)).empty());
+    EXPECT_EQ(Warnings(), 0u);
+}
+
 TEST_F(Editing, AnMdFileWithACyrillicNameOpensAndTakesASave) {
     const std::string file = WriteFixture(EveryKind(), host::Oem("Бухгалтерия.MD"));
     const TextPlace place{{}, host::Oem("Описание")};

@@ -27,3 +27,9 @@ zindle_transfer_test(stream_text_test StreamTextTest.cpp)
 zindle_transfer_test(editing_test EditingTest.cpp)
 target_link_libraries(editing_test PRIVATE zindle_mdpaneltest)
 zindle_transfer_test(editing_core_test EditingCoreTest.cpp)
+
+# A host that ends abruptly right after a save, for the save's durability.
+add_executable(editing_abrupt_end EditingAbruptEnd.cpp)
+target_link_libraries(editing_abrupt_end PRIVATE zindle_core zindle_testsupport)
+add_dependencies(editing_abrupt_end zipdll unzdll)
+add_dependencies(editing_core_test editing_abrupt_end)

@@ -70,6 +70,9 @@ struct ZipRemover {
 int ExtractForEdit(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
     std::vector<uint8_t> data;
     if (!ReadWholeStream(stream, data)) return 0;
+    // An item of an older listing may carry the address of a stream since freed, now taken by
+    // another text: its size as listed then tells most such items apart.
+    if (data.size() != item.nFileSizeLow) return 0;
     char envelope[kHostPathChars];
     char extracted[kHostPathChars];
     if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;

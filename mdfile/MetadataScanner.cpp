@@ -147,12 +147,15 @@ void ScanForms(const char* text, size_t size, uint32_t objectId, const char* for
     if (p) p = FindSubstring(p, "Form");
     if (!p) return;
 
-    // Past "Form", its closing quote, a comma, two characters and the first record's brace;
-    // the form group and that record count as opened.
+    // Past "Form", its closing quote, a comma, two characters and the first record's brace,
+    // onto the quote before its id; the form group and that record count as opened.
     p = Skip(p, 9, range.end);
     size_t opened = 2, closed = 0;
+    // A number is a form id only where a record of the group opens: a number in a form's
+    // synonym or comment would otherwise bind another object's form to this one.
+    const char* idAt = p < range.end && *p == '"' ? p + 1 : p;
     while (opened != closed && p < range.end) {
-        const Number id = ReadNumber(p, range.end);
+        const Number id = p == idAt ? ReadNumber(p, range.end) : Number{};
         if (id.value != 0) {
             FormRecord form{};
             form.Id = static_cast<uint32_t>(id.value);
@@ -162,6 +165,8 @@ void ScanForms(const char* text, size_t size, uint32_t objectId, const char* for
         }
         if (*p == '{') {
             ++opened;
+            // A record directly in the group: its brace and quote stand before its id.
+            if (opened - closed == 2 && range.end - p > 2 && p[1] == '"') idAt = p + 2;
         } else if (*p == '}') {
             ++closed;
         }

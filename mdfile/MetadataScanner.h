@@ -33,9 +33,9 @@ struct FormRecord {
     char Name[128];
 };
 
-// Every nonzero number found in the first form group after the record that opens with
-// objectId (brace, quote, the id, quote) past the form-list keyword. Candidates only: whether
-// a form text exists for one is for the caller to find out.
+// The nonzero ids that open the records of the first form group after the record that opens
+// with objectId (brace, quote, the id, quote) past the form-list keyword. Candidates only:
+// whether a form text exists for one is for the caller to find out.
 void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
                std::vector<FormRecord>& out);
 

@@ -416,7 +416,7 @@ TEST(ScanForms, TakesTheFormsOfTheObjectsOwnRecord) {
     }
 }
 
-TEST(ScanForms, TakesEveryNonzeroNumberOfTheGroupAsACandidate) {
+TEST(ScanForms, TakesEveryNonzeroIdThatOpensARecordOfTheGroup) {
     const std::string group = Lines({
         "{",
         "{\"SbCnts\",",
@@ -430,16 +430,26 @@ TEST(ScanForms, TakesEveryNonzeroNumberOfTheGroupAsACandidate) {
     });
     const std::string longName(150, 'F');
     const FormCase cases[] = {
-        {"numbers in a synonym and signed ids count; zero does not; the group's end stops the walk",
-         ShortPrefixed(group), 12, "SbCnts", "13:ListForm; 2:; 4294967295:Odd"},
+        {"a number in a synonym is no id; signed ids count; zero does not; the group's end stops the walk",
+         ShortPrefixed(group), 12, "SbCnts", "13:ListForm; 4294967295:Odd"},
         {"a form group that never closes stops at the end",
-         ShortPrefixed(group.substr(0, group.find("Odd") + 2)), 12, "SbCnts", "13:ListForm; 2:; 4294967295:Od"},
+         ShortPrefixed(group.substr(0, group.find("Odd") + 2)), 12, "SbCnts", "13:ListForm; 4294967295:Od"},
+        {"another object's form id in a synonym or comment is no form of this one",
+         ShortPrefixed(Lines({"{", "{\"SbCnts\",", "{\"12\",\"A\",\"\",\"\",", "{\"Form\",",
+                              "{\"13\",\"ListForm\",\"Print 21\",\"see 21\"}}},", "{\"20\",\"B\",\"\",\"\",",
+                              "{\"Form\",", "{\"21\",\"Other\",\"\",\"\"}}}},", "{\"CJ\"}}"})),
+         12, "SbCnts", "13:ListForm"},
+        {"a number nested deeper in a record is no id",
+         ShortPrefixed(Lines({"{", "{\"SbCnts\",", "{\"12\",\"A\",\"\",\"\",", "{\"Form\",",
+                              "{\"13\",\"ListForm\",\"\",\"\",{\"30\",\"x\"}},", "{\"14\",\"Pick\",\"\",\"\"}}}},",
+                              "{\"CJ\"}}"})),
+         12, "SbCnts", "13:ListForm; 14:Pick"},
         {"a form name cut at 127 bytes",
          ShortPrefixed("{\r\n{\"SbCnts\",\r\n{\"12\",\"A\",\"\",\"\",\r\n{\"Form\",\r\n{\"13\",\"" + longName +
                        "\",\"\",\"\"},\r\n{\"14\",\"Next\",\"\",\"\"}}}}"),
          12, "SbCnts", "13:" + longName.substr(0, 127) + "; 14:Next"},
         {"a text of seven bytes", "{\"12\"{\"", 12, "{", ""},
-        {"garbage: a skip passes over braces", Bytes("\xFF\x20\x00{\r\n{\"SbCnts{\"12\"Form}}}}{{{9"), 12, "SbCnts",
+        {"garbage: a skip passes over braces", Bytes("\xFF\x20\x00{\r\n{\"SbCnts{\"12\"Form}}}}{9{{"), 12, "SbCnts",
          "9:"},
     };
     for (const FormCase& c : cases) {

@@ -125,6 +125,25 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
     EXPECT_EQ(plugin_.GetFiles(items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
 }
 
+TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
+    std::wstring wide(file_.begin(), file_.end());
+    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
+    IStream* stream = plugin_.Storage.OpenStream(kGlobalModule);
+    ASSERT_NE(stream, nullptr);
+    PluginPanelItem item{};
+    item.dwFileAttributes = kFileAttribute;
+    item.UserData = reinterpret_cast<uintptr_t>(stream);
+    item.nFileSizeLow = static_cast<DWORD>(original_.size());
+    CopyText(item.cFileName, "G");
+    const std::string& dest = edit_.Path();
+    const std::string parent = dest.substr(0, dest.rfind('\\'));
+    ASSERT_TRUE(SetCurrentDirectoryA(parent.c_str()));
+    ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, BaseName(dest.c_str()), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(host::FilesIn(dest), std::vector<std::string>{"G"});
+    EXPECT_EQ(GetFileAttributesA(host::JoinPath(parent, "MD Programm text").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(host::CurrentDirectory(), parent);
+}
+
 TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     plugin_.EditPath = kGlobalModule;
     plugin_.EditFileName = "G";

@@ -73,6 +73,12 @@ int ExtractForEdit(MDPlugin& plugin, const PluginPanelItem& item, IStream* strea
     // An item of an older listing may carry the address of a stream since freed, now taken by
     // another text: its size as listed then tells most such items apart.
     if (data.size() != item.nFileSizeLow) return 0;
+    // The unzip library runs with destPath current: a relative envelope path would then name
+    // a file in a folder below it.
+    char folder[kHostPathChars];
+    DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
+    if (full == 0 || full >= sizeof folder) return 0;
+    destPath = folder;
     char envelope[kHostPathChars];
     char extracted[kHostPathChars];
     if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;

@@ -257,11 +257,13 @@ protected:
         for (size_t i = 0; i < places.size(); ++i) {
             const auto& place = places[i];
             const std::string text = NewText(place, i);
+            std::string stored;  // the text's stream as the item showed it
             {
                 auto panel = OpenPanel(file);
                 ASSERT_TRUE(panel);
                 const host::Item* item = GoTo(*panel, place);
                 ASSERT_NE(item, nullptr) << Label(place);
+                stored = BytesThroughItem(*item);
                 auto edit = Edit(*panel, *item);
                 Type(edit, text);
                 ASSERT_EQ(panel->EndEdit(edit), 1) << Label(place);
@@ -271,6 +273,8 @@ protected:
             auto changed = Changed(before, after);
             ASSERT_EQ(changed.size(), 1u) << Label(place);
             EXPECT_TRUE(saved.insert(changed[0]).second) << Label(place) << " went to " << changed[0];
+            // The stream that changed is the one the item was extracted from, not another text's.
+            EXPECT_EQ(before.at(changed[0]), stored) << Label(place) << " went to " << changed[0];
             EXPECT_EQ(changed[0].substr(changed[0].rfind('/') + 1), "MD Programm text") << changed[0];
             bool whole = false;
             EXPECT_EQ(Inflated(after[changed[0]], &whole), text) << Label(place);

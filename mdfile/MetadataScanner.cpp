@@ -93,14 +93,18 @@ const char* FindSubstring(const char* pos, const char* needle) {
 void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out) {
     ScanRange range;
     if (!keyword || !MakeRange(text, size, range)) return;
+    // The section opens with a brace and the keyword in quotes. The bare word could also be an
+    // object's name in an earlier section, and the walk would start inside that record.
+    const size_t length = std::strlen(keyword);
     const char* s = FindSubstring(range.begin, keyword);
+    while (s && !(s[-2] == '{' && s[-1] == '"' && s[length] == '"')) s = FindSubstring(s + 1, keyword);
     if (!s) return;
     const size_t available = static_cast<size_t>(range.end - s);
 
     // i starts on the comma after the keyword's closing quote. The section's own opening brace
     // lies before s and counts as opened; the record counters start level so that a record is
     // tried at once.
-    size_t i = std::strlen(keyword) + 1;
+    size_t i = length + 1;
     size_t opened = 1, closed = 0;
     size_t recordOpened = 1, recordClosed = 1;
     while (opened != closed && i < available) {

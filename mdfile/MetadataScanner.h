@@ -23,7 +23,7 @@ struct ObjectRecord {
     char Names[3][128];
 };
 
-// The objects of the section named by keyword, in text order. The list ends at the first record
+// The objects of the section that opens with a brace and the keyword in quotes, in text order. The list ends at the first record
 // whose id reads as 0 or at the section's closing brace, whichever comes first.
 void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out);
 

@@ -10,6 +10,7 @@ using host::MdConfig;
 using host::MdObject;
 using testing_support::BytesThroughItem;
 using testing_support::EnterFolder;
+using testing_support::ItemNamed;
 using testing_support::MdPanelTest;
 using testing_support::NamesOf;
 
@@ -218,6 +219,31 @@ TEST_F(CategoryListing, WithoutMetadataEveryCategoryIsEmpty) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->List(), 1);
     EXPECT_TRUE(panel->Items().empty());
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+TEST_F(CategoryListing, AnObjectNamedAsAKeywordDoesNotStandInForItsSection) {
+    // Catalogs come before every other section; their names are Latin words here.
+    MdConfig config;
+    config.catalogs = {Object(12, "Documents"), Object(13, "CJ", "Plans"), Object(14, "Algorithms")};
+    config.documents = {Object(27, "Приход"), Object(36, "Расход")};
+    config.calcJournals = {Object(45, "Зарплата")};
+    config.calcKinds = {Object(54, "Оклад")};
+    auto panel = OpenPanel(WriteFixture(config));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    EXPECT_EQ(ItemNamed(*panel, "Планы счетов"), nullptr);
+    const std::pair<const char*, std::vector<std::string>> expected[] = {
+        {"Справочники", {"Documents", "CJ", "Algorithms"}},
+        {"Документы", {"Приход", "Расход"}},
+        {"Журналы расчетов", {"Зарплата"}},
+        {"Виды расчетов", {"Оклад"}},
+    };
+    for (const auto& [folder, names] : expected) {
+        ASSERT_EQ(EnterFolder(*panel, folder), 1) << folder;
+        EXPECT_EQ(NamesOf(*panel), names) << folder;
+        ASSERT_TRUE(panel->Up());
+    }
     EXPECT_EQ(Warnings(), 0u);
 }
 

@@ -275,10 +275,15 @@ TEST(ScanCategory, EndsAtIdsThatAreZeroOrUnreadableAndCountsBracesInNames) {
          Lines({"{\"CJ\",", "{\"5\",\"Calc\",\"\",\"\"}}"}), "CJ", ""},
         {"the same text behind the long prefix is found", LongPrefixed(Lines({"{\"CJ\",", "{\"5\",\"Calc\",\"\",\"\"}}"})),
          "CJ", "5:Calc||"},
-        {"a keyword beginning at offset 7 is found",
-         ShortPrefixed(Lines({"{", "{\"CJ\",", "{\"5\",\"Calc\",\"\",\"\"}}}"})), "\"CJ", "5:Calc||"},
-        {"one beginning at offset 6 is not",
-         ShortPrefixed(Lines({"{", "{\"CJ\",", "{\"5\",\"Calc\",\"\",\"\"}}}"})), "{\"CJ", ""},
+        {"a keyword beginning at offset 7 is found", ShortPrefixed("{\r{\"CJ\",\r\n{\"5\",\"Calc\",\"\",\"\"}}}"), "CJ",
+         "5:Calc||"},
+        {"one beginning at offset 6 is not", ShortPrefixed("{{\"CJ\",\r\n{\"5\",\"Calc\",\"\",\"\"}}}"), "CJ", ""},
+        {"the keyword as an earlier record's name is passed over",
+         ShortPrefixed(Lines({"{", "{\"SbCnts\",", "{\"12\",\"CJ\",\"\",\"\"},", "{\"13\",\"xCJ\",\"CJx\",\"\"}},",
+                              "{\"CJ\",", "{\"45\",\"Pay\",\"\",\"\"}}}"})),
+         "CJ", "45:Pay||"},
+        {"and so is an unquoted one", ShortPrefixed("{\r\n{\"SbCnts\",{CJ\",\"CJ,\r\n{\"CJ\",\r\n{\"45\",\"Pay\",\"\",\"\"}}}"),
+         "CJ", "45:Pay||"},
     };
     for (const CategoryCase& c : cases) {
         GuardedText g(c.stream);

@@ -137,6 +137,12 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
     plugin.EditStream = stream;
+    // Direct mode writes through, but the file's own buffers are flushed only by a commit: the
+    // host deletes the user's file once told the text is stored, so it must be on the disk.
+    if (plugin.RootStorage()->Commit(STGC_DEFAULT) != S_OK) {
+        WarnNotSaved();
+        return 0;
+    }
     return 1;
 }
 

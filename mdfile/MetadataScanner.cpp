@@ -150,6 +150,8 @@ void ScanForms(const char* text, size_t size, uint32_t objectId, const char* for
     if (p) p = FindSubstring(p, recordStart);
     if (p) p = FindSubstring(p, "Form");
     if (!p) return;
+    // An object without forms has an empty group; what follows it belongs to other objects.
+    if (range.end - p > 5 && p[4] == '"' && p[5] == '}') return;
 
     // Past "Form", its closing quote, a comma, two characters and the first record's brace,
     // onto the quote before its id; the form group and that record count as opened.

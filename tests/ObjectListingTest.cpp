@@ -381,4 +381,20 @@ TEST_F(ObjectListing, FormNamesThatCouldChangeAPathAreMadeSafe) {
     EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._autoexec.bat", "_", "C_Форма"}));
 }
 
+TEST_F(ObjectListing, AnEmptyFormGroupListsNoFormsOfTheNextObject) {
+    MdConfig config;
+    MdObject bare = Named(12, "БезФорм");
+    bare.description = "есть";
+    MdObject next = Named(20, "Склады");
+    next.forms = {{21, "ФормаСписка", std::string("// список складов")}, {22, "ФормаВыбора", std::string("x")}};
+    config.catalogs = {bare, next};
+    auto panel = OpenCategory(config, "Справочники");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(EnterAndList(*panel, "БезФорм"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание"}));
+    panel->Up();
+    ASSERT_EQ(EnterAndList(*panel, "Склады"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"ФормаСписка", "ФормаВыбора"}));
+}
+
 }  // namespace

@@ -413,6 +413,10 @@ TEST(ScanForms, TakesTheFormsOfTheObjectsOwnRecord) {
         {"no form group after the record",
          ShortPrefixed(Lines({"{", "{\"SbCnts\",", "{\"12\",\"A\",\"\",\"\",", "{\"Params\"}}},", "{\"CJ\"}}"})), 12,
          "SbCnts", ""},
+        {"an empty form group: the next object's forms are not this one's",
+         ShortPrefixed(Lines({"{", "{\"SbCnts\",", "{\"12\",\"A\",\"\",\"\",", "{\"Form\"}},", "{\"20\",\"B\",\"\",\"\",",
+                              "{\"Form\",", "{\"21\",\"Other\",\"\",\"\"}}}},", "{\"CJ\"}}"})),
+         12, "SbCnts", ""},
     };
     for (const FormCase& c : cases) {
         GuardedText g(c.stream);

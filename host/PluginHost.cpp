@@ -116,7 +116,9 @@ std::unique_ptr<Panel> PluginHost::OpenFile(const std::string& path) {
     HANDLE h = api_.OpenFilePlugin(name.data(), reinterpret_cast<const unsigned char*>(head.data()),
                                    static_cast<int>(head.size()));
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return nullptr;
-    return std::make_unique<Panel>(*this, h);
+    auto panel = std::make_unique<Panel>(*this, h);
+    panel->Info();  // the file manager describes the new panel before it lists it
+    return panel;
 }
 
 int PluginHost::Configure() {
@@ -226,6 +228,7 @@ int Panel::List(int opMode) {
     }
     host_.api_.FreeFindData(handle_, array, count);
     cursor_ = 0;
+    Info();  // and again before it draws what it listed
     return result;
 }
 
@@ -240,6 +243,7 @@ int Panel::SetDirectory(const std::string& name, int cursor) {
     if (!handle_) return 0;
     cursor_ = cursor;
     int result = host_.api_.SetDirectory(handle_, name.c_str(), 0);
+    Info();  // after every move, whatever its result
     return result;
 }
 

@@ -159,7 +159,9 @@ public:
     // ".." as the host does it: at the plugin's top the panel closes (ClosePlugin, no
     // SetDirectory) and false is returned.
     bool Up();
-    // OpenPluginInfo as the host asks for it: a zeroed record.
+    // OpenPluginInfo as the host asks for it: a zeroed record. Asked also, as the file manager
+    // asks it several times per key press, after the panel opens, after each listing and after
+    // each SetDirectory.
     OpenPluginInfo Info() const;
     std::string CurDir() const;
 

@@ -89,6 +89,33 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+namespace {
+
+void CollectFilesBelow(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CollectFilesBelow(folder + "\\" + name, prefix + name + "\\", out);
+        } else {
+            out.push_back(prefix + name);
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+}  // namespace
+
+std::vector<std::string> FilesBelow(const std::string& folder) {
+    std::vector<std::string> paths;
+    CollectFilesBelow(folder, "", paths);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 std::string CurrentDirectory() {
     char buf[MAX_PATH + 1];
     DWORD n = GetCurrentDirectoryA(sizeof buf, buf);

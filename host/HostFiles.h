@@ -17,6 +17,8 @@ std::string MakeTempFolder(const std::string& prefix);
 void RemoveTree(const std::string& path);
 // Names of the regular files directly in a folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
+// Every regular file anywhere below a folder: paths relative to it, parts joined by '\', sorted.
+std::vector<std::string> FilesBelow(const std::string& folder);
 std::string CurrentDirectory();
 // The folder part of a path, without its trailing backslash; "" when it has none.
 std::string FolderOf(const std::string& path);

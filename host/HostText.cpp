@@ -34,4 +34,18 @@ std::string Ansi(const std::string& utf8) { return FromUtf8(utf8, CP_ACP); }
 std::string OemToUtf8(const std::string& oem) { return ToUtf8(oem, CP_OEMCP); }
 std::string AnsiToUtf8(const std::string& ansi) { return ToUtf8(ansi, CP_ACP); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace host

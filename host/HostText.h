@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -15,5 +16,8 @@ std::string Oem(const std::string& utf8);   // UTF-8 to the OEM code page
 std::string Ansi(const std::string& utf8);  // UTF-8 to the ANSI code page
 std::string OemToUtf8(const std::string& oem);
 std::string AnsiToUtf8(const std::string& ansi);
+
+// The lines of a text, without their LF or CR LF ends; no empty line after a final end.
+std::vector<std::string> SplitLines(const std::string& text);
 
 }  // namespace host

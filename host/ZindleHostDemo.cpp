@@ -6,6 +6,7 @@
 
 #include "host/CompoundFileWriter.h"
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "host/ZindleHostCommands.h"
 #include "host/ZindleHostSample.h"
 #include "host/ZindleHostStreams.h"
@@ -25,20 +26,6 @@ void Say(const std::string& line) { WriteOut("\n$ zindle " + line + "\n"); }
 std::string Utf8Path(const std::string& oem) {
     std::string utf8;
     return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 std::map<std::string, std::string> AllTexts(const HostOptions& options, const std::string& book) {
@@ -140,7 +127,7 @@ int Demo(const HostOptions& options, const Args& args) {
         Session session(options, book);
         readBack = session.ReadText(SplitPanelPath(path));
     }
-    auto before = Lines(ShownText(oldText, false)), after = Lines(ShownText(readBack, false));
+    auto before = host::SplitLines(ShownText(oldText, false)), after = host::SplitLines(ShownText(readBack, false));
     for (size_t i = 0; i < before.size() || i < after.size(); ++i) {
         std::string b = i < before.size() ? before[i] : "", a = i < after.size() ? after[i] : "";
         if (a != b) WriteOut("- " + b + "\n+ " + a + "\n");

@@ -85,25 +85,17 @@ void MakeFolders(const std::string& path) {
 }
 
 // Every .txt file under a folder, relative, parts joined by '/', folded for comparison.
-void FilesUnder(const std::string& folder, const std::string& prefix, std::set<std::string>& out,
-                std::map<std::string, std::string>& shown) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string utf8;
-        if (!Recode(name, CP_OEMCP, kUtf8CodePage, utf8)) utf8 = name;
-        std::string rel = prefix + utf8;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            FilesUnder(host::JoinPath(folder, name), rel + "/", out, shown);
-        } else if (rel.size() > 4 && Folded(rel.substr(rel.size() - 4)) == ".TXT") {
+void FilesUnder(const std::string& folder, std::set<std::string>& out, std::map<std::string, std::string>& shown) {
+    for (const auto& path : host::FilesBelow(folder)) {
+        std::string rel;
+        if (!Recode(path, CP_OEMCP, kUtf8CodePage, rel)) rel = path;
+        for (char& c : rel)
+            if (c == '\\') c = '/';
+        if (rel.size() > 4 && Folded(rel.substr(rel.size() - 4)) == ".TXT") {
             out.insert(Folded(rel));
             shown[Folded(rel)] = rel;
         }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    }
 }
 
 }  // namespace
@@ -161,7 +153,7 @@ int Import(const HostOptions& options, const Args& args) {
     }
     std::set<std::string> present;
     std::map<std::string, std::string> shownNames;
-    FilesUnder(dir, "", present, shownNames);
+    FilesUnder(dir, present, shownNames);
     for (const auto& f : present)
         if (!known.count(f)) WriteErr("zindle: not a text of the MD file, left alone: " + shownNames[f] + "\n");
     if (!problems.empty()) {

@@ -10,21 +10,13 @@ namespace host_program {
 namespace {
 
 // Every file under a folder: relative path (UTF-8, '/' separated) -> bytes.
-void Collect(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = host::JoinPath(folder, name);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Collect(path, prefix + Utf8(name) + "/", out);
-        } else {
-            host::ReadWholeFile(path, out[prefix + Utf8(name)]);
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+void Collect(const std::string& folder, std::map<std::string, std::string>& out) {
+    for (const auto& path : host::FilesBelow(folder)) {
+        std::string rel = Utf8(path);
+        for (char& c : rel)
+            if (c == '\\') c = '/';
+        host::ReadWholeFile(host::JoinPath(folder, path), out[rel]);
+    }
 }
 
 class HostExportImport : public HostProgramTest {
@@ -81,13 +73,13 @@ TEST_F(HostExportImport, ExportWritesEveryTextAsAFileOfItsFolders) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("exported 10 texts"), std::string::npos) << r.out;
     std::map<std::string, std::string> files;
-    Collect(dir_, "", files);
+    Collect(dir_, files);
     EXPECT_EQ(files, Expected());
 
     std::string raw = scratch_.File("raw");
     ASSERT_EQ(Host({"--raw", "export", book_, Utf8(raw)}).status, 0);
     std::map<std::string, std::string> rawFiles;
-    Collect(raw, "", rawFiles);
+    Collect(raw, rawFiles);
     ASSERT_EQ(rawFiles.size(), Expected().size());
     EXPECT_EQ(rawFiles["Документы/Счет/Модуль документа.txt"], Cp1251(*config_.documents[0].module));
 }

@@ -37,20 +37,6 @@ std::wstring Quote(const std::wstring& arg) {
     return out + L"\"";
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 HANDLE Inheritable(const std::string& path, bool write) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
@@ -59,8 +45,8 @@ HANDLE Inheritable(const std::string& path, bool write) {
 
 }  // namespace
 
-std::vector<std::string> Outcome::ErrLines() const { return SplitLines(err); }
-std::vector<std::string> Outcome::OutLines() const { return SplitLines(out); }
+std::vector<std::string> Outcome::ErrLines() const { return host::SplitLines(err); }
+std::vector<std::string> Outcome::OutLines() const { return host::SplitLines(out); }
 
 std::string HostExe() { return ZINDLE_HOST_EXE; }
 std::string TestEditorExe() { return ZINDLE_TEST_EDITOR; }

@@ -11,41 +11,20 @@ namespace {
 
 // The texts of the sample's description: every file beside configuration.ini.
 void SourceTexts(const std::string& folder, std::vector<std::string>& out) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = host::JoinPath(folder, name);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            SourceTexts(path, out);
-        } else if (name != "configuration.ini") {
-            std::string text;
-            host::ReadWholeFile(path, text);
-            out.push_back(CrLf(text));
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    for (const auto& path : host::FilesBelow(folder)) {
+        if (path == "configuration.ini") continue;
+        std::string text;
+        host::ReadWholeFile(host::JoinPath(folder, path), text);
+        out.push_back(CrLf(text));
+    }
 }
 
 void Exported(const std::string& folder, std::multiset<std::string>& out) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = host::JoinPath(folder, name);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Exported(path, out);
-        } else {
-            std::string text;
-            host::ReadWholeFile(path, text);
-            out.insert(text);
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    for (const auto& path : host::FilesBelow(folder)) {
+        std::string text;
+        host::ReadWholeFile(host::JoinPath(folder, path), text);
+        out.insert(text);
+    }
 }
 
 class HostSample : public HostProgramTest {};

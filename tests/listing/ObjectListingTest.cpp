@@ -1,0 +1,400 @@
+// The contents of one object: its modules, forms and description as files, each bound to its
+// text stream, per object level; and what each level reports when something is missing.
+#include <windows.h>
+
+#include "tests/support/MdPanelTest.h"
+
+namespace {
+
+using host::MdConfig;
+using host::MdForm;
+using host::MdObject;
+using testing_support::BytesThroughItem;
+using testing_support::EnterFolder;
+using testing_support::MdPanelTest;
+using testing_support::NamesOf;
+
+struct Expected {
+    std::string name;
+    std::string path;  // the stream it must carry
+};
+
+struct LevelCase {
+    const char* what;
+    const char* folder;  // the root folder of the category
+    void (*fill)(MdConfig&);
+    std::string object;  // the object's name in the category list
+    std::vector<Expected> items;
+};
+
+MdObject Named(uint32_t id, const std::string& name) {
+    MdObject o;
+    o.id = id;
+    o.names[0] = name;
+    return o;
+}
+
+// Every object sits among others of its kind, so that a lookup by the wrong id shows.
+const LevelCase kLevels[] = {
+    {"Catalog", "Справочники",
+     [](MdConfig& c) {
+         MdObject o = Named(12, "Номенклатура");
+         o.workbook = "// форма элемента";
+         o.groupForm = "// форма группы\r\n";
+         o.description = "Товары и услуги";
+         o.forms = {{13, "ФормаСписка", std::string("// список")},
+                    {15, "БезМодуля", std::nullopt},
+                    {14, "ФормаВыбора", std::string("// выбор\r\nПерем А;")}};
+         MdObject other = Named(20, "Склады");
+         other.workbook = "// чужая форма";
+         other.description = "чужое";
+         other.forms = {{21, "ЧужаяФорма", std::string("x")}};
+         c.catalogs = {other, o};
+     },
+     "Номенклатура",
+     {{"Форма элемента", "Subconto/Subconto_Number12/WorkBook/MD Programm text"},
+      {"Форма группы", "SubFolder/SubFolder_Number12/WorkBook/MD Programm text"},
+      {"Описание", "UserHelp_Number12/MD Programm text"},
+      {"ФормаСписка", "SubList/SubList_Number13/WorkBook/MD Programm text"},
+      {"ФормаВыбора", "SubList/SubList_Number14/WorkBook/MD Programm text"}}},
+    {"Document", "Документы",
+     [](MdConfig& c) {
+         MdObject o = Named(27, "Приход");
+         o.workbook = "// модуль формы";
+         o.module = "Процедура ОбработкаПроведения()\r\nКонецПроцедуры";
+         o.description = "Приход товаров";
+         MdObject other = Named(28, "Расход");
+         other.workbook = "x";
+         other.module = "y";
+         other.description = "z";
+         c.documents = {o, other};
+     },
+     "Приход",
+     {{"Модуль формы", "Document/Document_Number27/WorkBook/MD Programm text"},
+      {"Модуль документа", "TypedText/Transact_Number27/MD Programm text"},
+      {"Описание", "TypedText/UserHelp_Number27/MD Programm text"}}},
+    {"Journal", "Журналы",
+     [](MdConfig& c) {
+         MdObject o = Named(28, "Сводка");
+         o.forms = {{29, "ФормаСписка", std::string("// журнал")}, {30, "ФормаОтбора", std::string("// отбор")}};
+         o.description = "Журнал документов";
+         c.journals = {o};
+     },
+     "Сводка",
+     {{"ФормаСписка", "Journal/Journal_Number29/WorkBook/MD Programm text"},
+      {"ФормаОтбора", "Journal/Journal_Number30/WorkBook/MD Programm text"},
+      {"Описание", "TypedText/UserHelp_Number28/MD Programm text"}}},
+    {"Report", "Отчеты",
+     [](MdConfig& c) {
+         MdObject o = Named(33, "Остатки");
+         o.workbook = "Процедура Сформировать()\r\nКонецПроцедуры";
+         o.description = "Остатки на складе";
+         c.reports = {Named(32, "Пустой"), o};
+     },
+     "Остатки",
+     {{"Модуль отчета", "Report/Report_Number33/WorkBook/MD Programm text"},
+      {"Описание", "UserHelp_Number33/MD Programm text"}}},
+    {"Processing", "Обработки",
+     [](MdConfig& c) {
+         MdObject o = Named(34, "Перепроведение");
+         o.workbook = "// обработка";
+         o.description = "Перепроводит документы";
+         c.processings = {o};
+     },
+     "Перепроведение",
+     {{"Модуль обработки", "CalcVar/CalcVar_Number34/WorkBook/MD Programm text"},
+      {"Описание", "TypedText/UserHelp_Number34/MD Programm text"}}},
+    {"AccountChart", "Планы счетов",
+     [](MdConfig& c) {
+         MdObject o = Named(57, "Основной");
+         o.workbook = "// форма счета";
+         o.description = "Основной план счетов";
+         o.forms = {{8, "ФормаСписка", std::string("// список счетов")}};
+         c.accountCharts = {o};
+     },
+     "Основной",
+     {{"Форма счета", "AccountChart/AccountChart_Number57/WorkBook/MD Programm text"},
+      {"Описание", "UserHelp_Number57/MD Programm text"},
+      {"ФормаСписка", "AccountChartList/AccountChartList_Number8/WorkBook/MD Programm text"}}},
+    {"CalcJournal", "Журналы расчетов",
+     [](MdConfig& c) {
+         MdObject o = Named(45, "Зарплата");
+         o.forms = {{46, "ФормаЖурнала", std::string("// журнал расчетов")}};
+         o.description = "Расчет зарплаты";
+         c.calcJournals = {o};
+     },
+     "Зарплата",
+     {{"ФормаЖурнала", "CalcJournal/CalcJournal_Number46/WorkBook/MD Programm text"},
+      {"Описание", "UserHelp_Number45/MD Programm text"}}},
+    {"CalcKind", "Виды расчетов",
+     [](MdConfig& c) {
+         MdObject o = Named(54, "Оклад");
+         o.module = "Процедура Расчет()\r\nКонецПроцедуры";
+         o.description = "Оклад по дням";
+         c.calcKinds = {Named(53, "Премия"), o};
+     },
+     "Оклад",
+     {{"Модуль расчета", "TypedText/CalcAlg_Number54/MD Programm text"},
+      {"Описание", "TypedText/UserHelp_Number54/MD Programm text"}}},
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.what; }
+
+class ObjectListing : public MdPanelTest {
+protected:
+    // Opens the file, enters the category folder; the panel shows the category's objects.
+    std::unique_ptr<host::Panel> OpenCategory(const MdConfig& config, const std::string& folder,
+                                              const std::string& file = "TEST.MD") {
+        auto panel = OpenPanel(WriteFixture(config, file));
+        if (!panel) return nullptr;
+        EXPECT_EQ(panel->List(), 1);
+        EXPECT_EQ(EnterFolder(*panel, folder), 1) << folder;
+        return panel;
+    }
+    // SetDirectory onto the object under the cursor, then GetFindData; its result.
+    static int EnterAndList(host::Panel& panel, const std::string& utf8) {
+        const auto& items = panel.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].name != host::Oem(utf8)) continue;
+            if (panel.SetDirectory(items[i].name, static_cast<int>(i) + 1) != 1) return -1;
+            return panel.List();
+        }
+        ADD_FAILURE() << "no object " << utf8;
+        return -1;
+    }
+};
+
+class EveryObjectLevel : public ObjectListing, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(EveryObjectLevel, ListsTheObjectsTextsBoundToTheirStreams) {
+    const LevelCase& c = GetParam();
+    MdConfig config;
+    c.fill(config);
+    auto panel = OpenCategory(config, c.folder);
+    ASSERT_TRUE(panel);
+    const std::vector<std::string> objects = NamesOf(*panel);
+    ASSERT_EQ(EnterAndList(*panel, c.object), 1);
+
+    std::vector<std::string> names;
+    for (const auto& e : c.items) names.push_back(e.name);
+    EXPECT_EQ(NamesOf(*panel), names);
+    ASSERT_EQ(panel->Items().size(), c.items.size());
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const host::Item& item = panel->Items()[i];
+        auto stored = host::MdFileStream(config, c.items[i].path);
+        ASSERT_TRUE(stored) << c.items[i].path;
+        EXPECT_EQ(item.raw.dwFileAttributes, 128u);
+        EXPECT_EQ(item.raw.nFileSizeLow, stored->size()) << c.items[i].name;
+        EXPECT_EQ(item.raw.PackSizeHigh, 0u);
+        EXPECT_EQ(BytesThroughItem(item), *stored) << c.items[i].name;
+    }
+    EXPECT_EQ(Warnings(), 0u);
+
+    // ".." leads back to the category's list.
+    EXPECT_TRUE(panel->Up());
+    EXPECT_EQ(NamesOf(*panel), objects);
+}
+
+TEST_P(EveryObjectLevel, ObjectWithoutTextsListsNothingAndSaysNothing) {
+    const LevelCase& c = GetParam();
+    MdConfig config;
+    c.fill(config);
+    for (auto* list : {&config.catalogs, &config.documents, &config.journals, &config.reports, &config.processings,
+                       &config.accountCharts, &config.calcJournals, &config.calcKinds}) {
+        for (auto& o : *list) {
+            o.workbook.reset();
+            o.groupForm.reset();
+            o.module.reset();
+            o.description.reset();
+            for (auto& f : o.forms) f.text.reset();
+        }
+    }
+    auto panel = OpenCategory(config, c.folder);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(EnterAndList(*panel, c.object), 1);
+    EXPECT_TRUE(panel->Items().empty());
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryObjectLevel, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// What each level reports when the file does not reopen, and where ".." then leads.
+struct FailureCase {
+    const char* what;
+    int result;
+    bool upLeadsToCategory;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
+class FileGoneAtObjectLevel : public ObjectListing, public ::testing::WithParamInterface<std::pair<LevelCase, FailureCase>> {
+};
+
+TEST_P(FileGoneAtObjectLevel, WarnsAndAnswersAsTheLevelSays) {
+    const LevelCase& c = GetParam().first;
+    const FailureCase& f = GetParam().second;
+    testing_support::ScratchFolder home;
+    const std::string folder = host::JoinPath(home.Path(), "cfg");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    MdConfig config;
+    c.fill(config);
+    ASSERT_TRUE(host::WriteMdFile(config, host::JoinPath(folder, "TEST.MD")));
+    auto panel = OpenPanel(host::JoinPath(folder, "TEST.MD"));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    ASSERT_EQ(EnterFolder(*panel, c.folder), 1);
+    const std::vector<std::string> objects = NamesOf(*panel);
+
+    // The folder moves away with the file (Wine lets it, though the file is open).
+    SetCurrentDirectoryA(home.Path().c_str());
+    ASSERT_TRUE(MoveFileA(folder.c_str(), (folder + "-moved").c_str()));
+    EXPECT_EQ(EnterAndList(*panel, c.object), f.result);
+    EXPECT_TRUE(panel->Items().empty());
+    ASSERT_EQ(Warnings(), 1u);
+    EXPECT_EQ(host_->Messages[0].items, (std::vector<std::string>{"MD File", "Can't open MD file.", "Continue"}));
+
+    panel->Up();
+    if (f.upLeadsToCategory) {
+        EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";
+        EXPECT_EQ(Warnings(), 1u);
+    } else {
+        // To the root, which cannot open the file either.
+        EXPECT_TRUE(panel->Items().empty());
+        EXPECT_EQ(Warnings(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FileGoneAtObjectLevel,
+    ::testing::Values(std::make_pair(kLevels[0], FailureCase{"Catalog", 1, true}),
+                      std::make_pair(kLevels[1], FailureCase{"Document", 0, false}),
+                      std::make_pair(kLevels[2], FailureCase{"Journal", 0, false}),
+                      std::make_pair(kLevels[3], FailureCase{"Report", 0, false}),
+                      std::make_pair(kLevels[4], FailureCase{"Processing", 0, false}),
+                      std::make_pair(kLevels[5], FailureCase{"AccountChart", 1, true}),
+                      std::make_pair(kLevels[6], FailureCase{"CalcJournal", 1, true}),
+                      std::make_pair(kLevels[7], FailureCase{"CalcKind", 0, false})),
+    [](const auto& info) { return std::string(info.param.second.what); });
+
+// Without "TypedText": the levels that look there list nothing; the others list what lies
+// in the root storage.
+struct NoTypedTextCase {
+    const char* what;
+    int result;
+    std::vector<std::string> names;
+    bool upLeadsToCategory;
+};
+
+void PrintTo(const NoTypedTextCase& c, std::ostream* os) { *os << c.what; }
+
+class NoTypedTextAtObjectLevel : public ObjectListing,
+                                 public ::testing::WithParamInterface<std::pair<LevelCase, NoTypedTextCase>> {};
+
+TEST_P(NoTypedTextAtObjectLevel, AnswersAsTheLevelSays) {
+    const LevelCase& c = GetParam().first;
+    const NoTypedTextCase& n = GetParam().second;
+    MdConfig config;
+    c.fill(config);
+    config.typedTextStorage = false;
+    auto panel = OpenCategory(config, c.folder);
+    ASSERT_TRUE(panel);
+    const std::vector<std::string> objects = NamesOf(*panel);
+    EXPECT_EQ(EnterAndList(*panel, c.object), n.result);
+    EXPECT_EQ(NamesOf(*panel), n.names);
+    EXPECT_EQ(Warnings(), 0u);
+    panel->Up();
+    if (n.upLeadsToCategory) {
+        EXPECT_EQ(NamesOf(*panel), objects);
+    } else {
+        EXPECT_EQ(panel->Items().size(), 7u) << "'..' should lead to the root";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NoTypedTextAtObjectLevel,
+    ::testing::Values(
+        std::make_pair(kLevels[0], NoTypedTextCase{"Catalog", 1,
+                                                   {"Форма элемента", "Форма группы", "Описание", "ФормаСписка",
+                                                    "ФормаВыбора"},
+                                                   true}),
+        std::make_pair(kLevels[1], NoTypedTextCase{"Document", 0, {}, false}),
+        std::make_pair(kLevels[2], NoTypedTextCase{"Journal", 1, {}, true}),
+        std::make_pair(kLevels[3], NoTypedTextCase{"Report", 1, {"Модуль отчета", "Описание"}, true}),
+        std::make_pair(kLevels[4], NoTypedTextCase{"Processing", 1, {}, true}),
+        std::make_pair(kLevels[5], NoTypedTextCase{"AccountChart", 1, {"Форма счета", "Описание", "ФормаСписка"}, true}),
+        std::make_pair(kLevels[6], NoTypedTextCase{"CalcJournal", 1, {"ФормаЖурнала", "Описание"}, true}),
+        std::make_pair(kLevels[7], NoTypedTextCase{"CalcKind", 1, {}, true})),
+    [](const auto& info) { return std::string(info.param.second.what); });
+
+TEST_F(ObjectListing, DescriptionIsLookedUpOnlyWhereTheLevelKeepsIt) {
+    // A report keeps it in the root storage, a processing in "TypedText"; each file here holds
+    // it in the other place.
+    MdConfig config;
+    MdObject report = Named(33, "Остатки");
+    report.workbook = "// отчет";
+    config.reports = {report};
+    MdObject processing = Named(34, "Перепроведение");
+    processing.workbook = "// обработка";
+    config.processings = {processing};
+    config.extraStreams = {{"TypedText/UserHelp_Number33/MD Programm text", host::StoredText("не здесь")},
+                           {"UserHelp_Number34/MD Programm text", host::StoredText("и не здесь")}};
+    auto panel = OpenCategory(config, "Отчеты");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(EnterAndList(*panel, "Остатки"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Модуль отчета"}));
+    panel->Up();
+    panel->Up();
+    ASSERT_EQ(EnterFolder(*panel, "Обработки"), 1);
+    ASSERT_EQ(EnterAndList(*panel, "Перепроведение"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Модуль обработки"}));
+}
+
+TEST_F(ObjectListing, NumberedStorageWithoutWorkbookOrTextGivesNoItem) {
+    MdConfig config;
+    MdObject a = Named(33, "БезКниги");
+    a.description = "есть";
+    MdObject b = Named(35, "БезТекста");
+    b.description = "есть";
+    config.reports = {a, b};
+    config.extraStorages = {"Report/Report_Number33", "Report/Report_Number35/WorkBook"};
+    config.extraStreams = {{"Report/Report_Number35/WorkBook/Dialog Stream", "dialog"}};
+    auto panel = OpenCategory(config, "Отчеты");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(EnterAndList(*panel, "БезКниги"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание"}));
+    panel->Up();
+    ASSERT_EQ(EnterAndList(*panel, "БезТекста"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание"}));
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+TEST_F(ObjectListing, FormNamesThatCouldChangeAPathAreMadeSafe) {
+    MdConfig config;
+    MdObject j = Named(28, "Сводка");
+    j.forms = {{29, "..\\..\\autoexec.bat", std::string("x")}, {30, "..", std::string("y")},
+               {31, "C:Форма", std::string("z")}};
+    config.journals = {j};
+    auto panel = OpenCategory(config, "Журналы");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(EnterAndList(*panel, "Сводка"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._autoexec.bat", "_", "C_Форма"}));
+}
+
+TEST_F(ObjectListing, AnEmptyFormGroupListsNoFormsOfTheNextObject) {
+    MdConfig config;
+    MdObject bare = Named(12, "БезФорм");
+    bare.description = "есть";
+    MdObject next = Named(20, "Склады");
+    next.forms = {{21, "ФормаСписка", std::string("// список складов")}, {22, "ФормаВыбора", std::string("x")}};
+    config.catalogs = {bare, next};
+    auto panel = OpenCategory(config, "Справочники");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(EnterAndList(*panel, "БезФорм"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание"}));
+    panel->Up();
+    ASSERT_EQ(EnterAndList(*panel, "Склады"), 1);
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"ФормаСписка", "ФормаВыбора"}));
+}
+
+}  // namespace

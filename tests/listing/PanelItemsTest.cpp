@@ -1,0 +1,177 @@
+// Building panel items: the array grows one zeroed item at a time, names become OEM text that
+// is safe as a file name, file items carry their stream and its size.
+#include <cstdlib>
+#include <cstring>
+
+#include <windows.h>
+
+#include "mdfile/Listings.h"
+#include "mdfile/PanelItems.h"
+#include "mdfile/SafeName.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A stream that only tells its size (or fails to).
+class SizedStream : public IStream {
+public:
+    SizedStream(ULONGLONG size, HRESULT statResult) : size_(size), statResult_(statResult) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flag) override {
+        lastStatFlag = flag;
+        std::memset(stat, 0, sizeof *stat);
+        stat->cbSize.QuadPart = size_;
+        return statResult_;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+    ULONG refs_ = 1;
+    DWORD lastStatFlag = 0xFFFF;
+
+private:
+    ULONGLONG size_;
+    HRESULT statResult_;
+};
+
+bool AllZero(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i)
+        if (b[i]) return false;
+    return true;
+}
+
+struct ItemArray {
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    ~ItemArray() { FreeItemArray(items); }
+};
+
+TEST(PanelItems, AppendKeepsTheItemsBeforeAndZeroesTheNewOne) {
+    ItemArray a;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(AddFolderItem(&a.items, &a.count, "Folder", 10 + i, 100 + i));
+    ASSERT_EQ(a.count, 5);
+    // Dirty memory must not leak into the new item.
+    void* grown = std::realloc(a.items, 6 * sizeof(PluginPanelItem));
+    ASSERT_NE(grown, nullptr);
+    a.items = static_cast<PluginPanelItem*>(grown);
+    std::memset(a.items + 5, 0xAB, sizeof(PluginPanelItem));
+
+    PluginPanelItem* item = AppendItem(&a.items, a.count);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item, a.items + 5);
+    EXPECT_TRUE(AllZero(item, sizeof *item));
+    EXPECT_EQ(a.count, 5) << "the caller counts the item once it is filled";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.items[i].UserData, static_cast<uintptr_t>(10 + i));
+        EXPECT_EQ(a.items[i].PackSizeHigh, static_cast<uint32_t>(100 + i));
+        EXPECT_STREQ(a.items[i].cFileName, "Folder");
+    }
+}
+
+TEST(PanelItems, FolderItemHoldsItsLevelObjectIdAndNothingElse) {
+    ItemArray a;
+    ASSERT_TRUE(AddFolderItem(&a.items, &a.count, "\xC4\xEE\xEA", 11, 27));  // "Док" in 1251
+    ASSERT_EQ(a.count, 1);
+    PluginPanelItem expected{};
+    expected.dwFileAttributes = 16;
+    expected.UserData = 11;
+    expected.PackSizeHigh = 27;
+    std::strcpy(expected.cFileName, "\x84\xAE\xAA");  // the same in 866
+    EXPECT_EQ(std::memcmp(&a.items[0], &expected, sizeof expected), 0);
+}
+
+TEST(PanelItems, FileItemHoldsTheStreamAndTheLowHalfOfItsSize) {
+    struct Case {
+        ULONGLONG size;
+        HRESULT stat;
+        uint32_t shown;
+    };
+    const Case cases[] = {
+        {1234, S_OK, 1234},
+        {0x100000123ull, S_OK, 0x123},  // 4 GiB and more: the low 32 bits
+        {0xFFFFFFFFull, S_OK, 0xFFFFFFFFu},
+        {777, STG_E_ACCESSDENIED, 0},  // a size that cannot be told
+    };
+    for (const Case& c : cases) {
+        SizedStream stream(c.size, c.stat);
+        ItemArray a;
+        ASSERT_TRUE(AddStreamItem(&a.items, &a.count, "Text", &stream));
+        ASSERT_EQ(a.count, 1);
+        const PluginPanelItem& item = a.items[0];
+        EXPECT_EQ(item.nFileSizeLow, c.shown) << c.size;
+        EXPECT_EQ(item.nFileSizeHigh, 0u);
+        EXPECT_EQ(item.dwFileAttributes, 128u);
+        EXPECT_EQ(item.UserData, reinterpret_cast<uintptr_t>(static_cast<IStream*>(&stream)));
+        EXPECT_EQ(item.PackSizeHigh, 0u);
+        EXPECT_EQ(stream.lastStatFlag, static_cast<DWORD>(STATFLAG_NONAME));
+        EXPECT_EQ(stream.refs_, 1u) << "the item holds the stream without a reference of its own";
+    }
+}
+
+TEST(PanelItems, NoStreamNoItem) {
+    ItemArray a;
+    EXPECT_FALSE(AddStreamItem(&a.items, &a.count, "Text", nullptr));
+    EXPECT_EQ(a.count, 0);
+}
+
+TEST(PanelItems, LongNameIsCutToTheNameField) {
+    std::string name(400, 'a');
+    ItemArray a;
+    ASSERT_TRUE(AddFolderItem(&a.items, &a.count, name.c_str(), 2));
+    EXPECT_EQ(std::strlen(a.items[0].cFileName), sizeof a.items[0].cFileName - 1);
+    EXPECT_EQ(a.items[0].cAlternateFileName[0], '\0');
+}
+
+TEST(SafeFileName, ReplacesWhatCouldChangeAPath) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Plain name", "Plain name"},
+        {"a\\b", "a_b"},
+        {"..\\..\\x", ".._.._x"},
+        {"a/b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"tab\there", "tab_here"},
+        {"\x01\x1F\x7F", "___"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"...", "..."},
+        {".hidden", ".hidden"},
+        {"\x8F\xAB\xA0\xAD", "\x8F\xAB\xA0\xAD"},  // OEM letters stay
+    };
+    for (const Case& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.in);
+        MakeSafeFileName(buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.out) << "input: " << c.in;
+    }
+}
+
+TEST(SafeFileName, ForbiddenCharactersThatComeFromTheConversionAreReplacedToo) {
+    ItemArray a;
+    // Guillemets have no OEM form; whatever the conversion makes of them must be safe.
+    ASSERT_TRUE(AddFolderItem(&a.items, &a.count, "\xAB\xD2\xEE\xE2\xE0\xF0\xFB\xBB", 10));
+    const std::string name = a.items[0].cFileName;
+    EXPECT_EQ(name.find_first_of("\\/:*?\"<>|"), std::string::npos) << name;
+    EXPECT_EQ(name.substr(1, 6), "\x92\xAE\xA2\xA0\xE0\xEB");  // "Товары" in 866
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// SetStartupInfo and GetPluginInfo, driven byte by byte: a host of the test's own hands over
+// its records from memory it controls and records each service call.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/SpineFixture.h"
+
+namespace {
+
+using spine_testing::Dword;
+using spine_testing::InstallLibrary;
+using spine_testing::MakeCompoundFile;
+using spine_testing::PutValue;
+using testing_support::DistDir;
+
+struct ServiceLog {
+    std::vector<std::pair<int, int>> getMsg;  // module number, message id
+    std::vector<int> messageModules;
+    std::string texts[16];
+    bool wrongServiceCalled = false;
+};
+ServiceLog g_log;
+
+const char* WINAPI LoggedGetMsg(int module, int id) {
+    g_log.getMsg.emplace_back(module, id);
+    return (id >= 0 && id < 16) ? g_log.texts[id].c_str() : "";
+}
+const char* WINAPI WrongGetMsg(int, int) {
+    g_log.wrongServiceCalled = true;
+    return "wrong";
+}
+int WINAPI LoggedMessage(int module, unsigned, const char*, const char* const*, int, int) {
+    g_log.messageModules.push_back(module);
+    return 0;
+}
+
+constexpr int kModuleNumber = 0x2B67;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = ServiceLog{};
+        g_log.texts[4] = "Zindle settings";
+        SetFileApisToOEM();
+        rootKey_ = testing_support::UniqueRootKey();
+        testing_support::DeleteRegistryTree(rootKey_);
+        // The plugin finds its libraries beside the module name it is given.
+        ASSERT_TRUE(InstallLibrary(plugins_.Path(), "fakezip", "ZIPDLL.LIB"));
+        ASSERT_TRUE(InstallLibrary(plugins_.Path(), "fakezip", "UNZDLL.LIB"));
+        moduleName_ = plugins_.File("Zindle.dll");
+        module_ = LoadLibraryA(host::JoinPath(DistDir(), "Zindle.dll").c_str());
+        ASSERT_NE(module_, nullptr);
+        Bind("SetStartupInfo", setStartupInfo_);
+        Bind("GetPluginInfo", getPluginInfo_);
+        Bind("OpenFilePlugin", openFilePlugin_);
+        Bind("ClosePlugin", closePlugin_);
+        ASSERT_TRUE(setStartupInfo_ && getPluginInfo_ && openFilePlugin_ && closePlugin_);
+        ASSERT_TRUE(MakeCompoundFile(files_.File("BOOK.MD")));
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+        testing_support::DeleteRegistryTree(rootKey_);
+    }
+    template <typename T>
+    void Bind(const char* name, T& slot) {
+        slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+    // The host's record: 372 bytes, the plugin's 336 first.
+    void Fill(PluginStartupInfo& info) const {
+        info.StructSize = 372;
+        std::strncpy(info.ModuleName, moduleName_.c_str(), sizeof info.ModuleName - 1);
+        info.ModuleNumber = kModuleNumber;
+        info.RootKey = rootKey_.c_str();
+        info.GetMsg = LoggedGetMsg;
+        info.Message = LoggedMessage;
+    }
+    void Start() {
+        struct {
+            PluginStartupInfo info;
+            unsigned char newer[36];
+        } record{};
+        Fill(record.info);
+        setStartupInfo_(&record.info);
+    }
+    bool AcceptsBook() {
+        SetCurrentDirectoryA(files_.Path().c_str());
+        std::string name = files_.File("BOOK.MD");
+        HANDLE h = openFilePlugin_(&name[0], nullptr, 0);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        closePlugin_(h);
+        return true;
+    }
+
+    testing_support::ScratchFolder plugins_, files_;
+    std::string rootKey_, moduleName_;
+    HMODULE module_ = nullptr;
+    void(WINAPI* setStartupInfo_)(const PluginStartupInfo*) = nullptr;
+    void(WINAPI* getPluginInfo_)(PluginInfo*) = nullptr;
+    HANDLE(WINAPI* openFilePlugin_)(char*, const unsigned char*, int) = nullptr;
+    void(WINAPI* closePlugin_)(HANDLE) = nullptr;
+};
+
+// The record ends where readable memory ends: reading past its 336 bytes would fault.
+TEST_F(StartupTest, SetStartupInfoReadsNoMoreThanItsOwn336Bytes) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    auto* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(base, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(base + si.dwPageSize, si.dwPageSize, PAGE_NOACCESS, &old));
+    auto* info = reinterpret_cast<PluginStartupInfo*>(base + si.dwPageSize - sizeof(PluginStartupInfo));
+    std::memset(info, 0, sizeof *info);
+    Fill(*info);
+    setStartupInfo_(info);
+
+    PluginInfo pi{};
+    getPluginInfo_(&pi);
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}}));
+    VirtualFree(base, 0, MEM_RELEASE);
+}
+
+// Every later call goes through the plugin's own copy, not the host's record.
+TEST_F(StartupTest, TheServiceTableIsCopiedWhole) {
+    auto record = std::make_unique<PluginStartupInfo>();
+    std::memset(record.get(), 0, sizeof *record);
+    Fill(*record);
+    setStartupInfo_(record.get());
+    record->ModuleNumber = 99;
+    record->GetMsg = WrongGetMsg;
+    std::memset(record->ModuleName, 0, sizeof record->ModuleName);
+    record.reset();
+
+    PluginInfo pi{};
+    getPluginInfo_(&pi);
+    EXPECT_FALSE(g_log.wrongServiceCalled);
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}}));
+
+    // The module name kept is the one given: the libraries are found beside it.
+    EXPECT_TRUE(AcceptsBook());
+    EXPECT_TRUE(g_log.messageModules.empty());
+    ASSERT_TRUE(DeleteFileA(plugins_.File("ZIPDLL.LIB").c_str()));
+    EXPECT_FALSE(AcceptsBook());
+    EXPECT_EQ(g_log.messageModules, std::vector<int>{kModuleNumber});
+}
+
+TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
+    Start();
+    // The host hands over a longer record, filled with what it had there.
+    struct {
+        PluginInfo info;
+        int newer;
+    } record;
+    std::memset(&record, 0xAB, sizeof record);
+    record.info.StructSize = sizeof record;
+    getPluginInfo_(&record.info);
+
+    const PluginInfo& pi = record.info;
+    EXPECT_EQ(pi.StructSize, 40);
+    EXPECT_EQ(pi.Flags, 0u);
+    EXPECT_EQ(pi.DiskMenuStrings, nullptr);
+    EXPECT_EQ(pi.DiskMenuNumbers, nullptr);
+    EXPECT_EQ(pi.DiskMenuStringsNumber, 0);
+    EXPECT_EQ(pi.PluginMenuStrings, nullptr);
+    EXPECT_EQ(pi.PluginMenuStringsNumber, 0);
+    ASSERT_EQ(pi.PluginConfigStringsNumber, 1);
+    ASSERT_NE(pi.PluginConfigStrings, nullptr);
+    EXPECT_EQ(pi.PluginConfigStrings[0], g_log.texts[4].c_str());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pi.CommandPrefix), 0xABABABABu);  // not written
+    EXPECT_EQ(static_cast<unsigned>(record.newer), 0xABABABABu);
+
+    // The entry's text is asked for again at every call.
+    g_log.texts[4] = "Zindle, another text of message 4 that does not fit the old buffer";
+    PluginInfo again{};
+    getPluginInfo_(&again);
+    ASSERT_EQ(again.PluginConfigStringsNumber, 1);
+    EXPECT_STREQ(again.PluginConfigStrings[0], g_log.texts[4].c_str());
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}, {kModuleNumber, 4}}));
+}
+
+// Before the host has handed over its services the settings are 0: nothing is accepted, and
+// nothing calls through a service table that does not exist yet.
+TEST_F(StartupTest, BeforeSetStartupInfoEveryFileIsRefused) {
+    EXPECT_FALSE(AcceptsBook());
+    PluginInfo pi{};
+    getPluginInfo_(&pi);
+    EXPECT_EQ(pi.PluginConfigStringsNumber, 1);
+    Start();
+    EXPECT_TRUE(AcceptsBook());
+}
+
+// Each SetStartupInfo reads the settings again.
+TEST_F(StartupTest, SetStartupInfoReadsTheSettingsEachTime) {
+    ASSERT_TRUE(PutValue(rootKey_ + "\\Zindle", "Enabled", REG_DWORD, Dword(0)));
+    Start();
+    EXPECT_FALSE(AcceptsBook());
+    ASSERT_TRUE(PutValue(rootKey_ + "\\Zindle", "Enabled", REG_DWORD, Dword(1)));
+    EXPECT_FALSE(AcceptsBook());
+    Start();
+    EXPECT_TRUE(AcceptsBook());
+}
+
+}  // namespace

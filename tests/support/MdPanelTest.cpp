@@ -1,0 +1,74 @@
+#include "tests/support/MdPanelTest.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "common/ComPtr.h"
+
+namespace testing_support {
+
+std::string MdPanelTest::WriteFixture(const host::MdConfig& config, const std::string& name) {
+    std::string path = scratch_.File(name);
+    EXPECT_TRUE(host::WriteMdFile(config, path)) << path;
+    return path;
+}
+
+std::unique_ptr<host::Panel> MdPanelTest::OpenPanel(const std::string& path) {
+    auto panel = host_->OpenFile(path);
+    EXPECT_NE(panel, nullptr) << "the plugin declined " << path;
+    return panel;
+}
+
+std::string Utf8(const std::string& oem) { return host::OemToUtf8(oem); }
+
+std::vector<std::string> NamesOf(const host::Panel& panel) {
+    std::vector<std::string> names;
+    for (const auto& item : panel.Items()) names.push_back(Utf8(item.name));
+    return names;
+}
+
+const host::Item* ItemNamed(const host::Panel& panel, const std::string& utf8) {
+    return panel.Find(host::Oem(utf8));
+}
+
+int EnterFolder(host::Panel& panel, const std::string& utf8) { return panel.Enter(host::Oem(utf8)); }
+
+std::string BytesThroughItem(const host::Item& item) {
+    auto* stream = reinterpret_cast<IStream*>(item.raw.UserData);
+    if (!stream) return {};
+    LARGE_INTEGER zero{};
+    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return {};
+    std::string bytes;
+    char chunk[4096];
+    ULONG got = 0;
+    while (stream->Read(chunk, sizeof chunk, &got) == S_OK && got > 0) bytes.append(chunk, got);
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    return bytes;
+}
+
+long long StreamSizeInFile(const std::string& file, const std::vector<std::wstring>& path) {
+    std::wstring wide(file.size() + 1, L'\0');
+    int n = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, file.c_str(), -1, &wide[0],
+                                static_cast<int>(wide.size()));
+    if (n <= 0) return -1;
+    ComPtr<IStorage> root;
+    if (StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()) != S_OK)
+        return -1;
+    std::vector<ComPtr<IStorage>> chain{root};
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        ComPtr<IStorage> next;
+        if (chain.back()->OpenStorage(path[i].c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                      next.Receive()) != S_OK)
+            return -1;
+        chain.push_back(next);
+    }
+    ComPtr<IStream> stream;
+    if (chain.back()->OpenStream(path.back().c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                 stream.Receive()) != S_OK)
+        return -1;
+    STATSTG stat{};
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return -1;
+    return static_cast<long long>(stat.cbSize.QuadPart);
+}
+
+}  // namespace testing_support

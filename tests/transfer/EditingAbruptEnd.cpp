@@ -1,0 +1,55 @@
+// A host that dies right after a save: extracts the global module of the MD file given, saves
+// the file given as its new text, and ends the process at once, releasing nothing, so that only
+// what the save itself put on disk is there. Exit code 0 when both calls returned 1.
+//
+//   editing_abrupt_end <md file> <edit folder> <file holding the new text>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <windows.h>
+
+#include "shell/MDPlugin.h"
+#include "shell/PathText.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+int Run(const char* mdFile, const char* editFolder, const char* textFile) {
+    std::string text;
+    if (!host::ReadWholeFile(textFile, text)) return 10;
+    // Never destroyed: its storages would be released, and released storages write out.
+    MDPlugin& plugin = *new MDPlugin;
+    if (!CopyText(plugin.HostFile, mdFile)) return 11;
+    std::string folder(mdFile, BaseName(mdFile) - mdFile);
+    if (!CopyText(plugin.OpenDir, folder.c_str())) return 12;
+    plugin.Archiver = std::make_unique<CInfoZip>(testing_support::DistDir() + "\\");
+    if (!plugin.Archiver->LoadZipLibrary() || !plugin.Archiver->LoadUnzipLibrary()) return 13;
+    std::wstring wide(mdFile, mdFile + std::string(mdFile).size());
+    if (plugin.Storage.Open(wide.c_str()) != S_OK) return 14;
+    IStream* stream = plugin.Storage.OpenStream({L"TypedText", L"ModuleText_Number1", L"MD Programm text"});
+    if (!stream) return 15;
+    PluginPanelItem item{};
+    item.dwFileAttributes = kFileAttribute;
+    item.UserData = reinterpret_cast<uintptr_t>(stream);
+    STATSTG stat{};
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return 20;
+    item.nFileSizeLow = stat.cbSize.LowPart;  // as a listing shows it
+    CopyText(item.cFileName, "G");
+    if (plugin.GetFiles(&item, 1, 0, editFolder, OPM_SILENT | OPM_EDIT) != 1) return 16;
+    if (!host::WriteWholeFile(host::JoinPath(editFolder, "G"), text)) return 17;
+    if (!SetCurrentDirectoryA(editFolder)) return 18;
+    PluginPanelItem saved{};
+    CopyText(saved.cFileName, "G");
+    return plugin.PutFiles(&saved, 1, 0, OPM_EDIT) == 1 ? 0 : 19;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    int code = Run(argv[1], argv[2], argv[3]);
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));  // no release, no flush on the way out
+    return code;
+}

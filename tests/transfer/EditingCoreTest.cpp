@@ -1,0 +1,230 @@
+// The editing routines on an instance built by hand: what the exports cannot easily reach, such
+// as a save while no listing holds the file open.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "mdbuilder/MdBuilder.h"
+#include "shell/MDPlugin.h"
+#include "shell/PathText.h"
+#include "tests/support/TestSupport.h"
+#include "transfer/FolderIdentity.h"
+#include "ziplibs/ZipFormat.h"
+
+namespace {
+
+using testing_support::DistDir;
+using testing_support::ScratchFolder;
+
+const ElementPath kGlobalModule = {L"TypedText", L"ModuleText_Number1", L"MD Programm text"};
+
+std::string Inflated(const std::string& stream) {
+    std::vector<uint8_t> out;
+    zipformat::InflateRaw(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), zipformat::kMaxEntryBytes, out);
+    return std::string(out.begin(), out.end());
+}
+
+// The bytes of the stream, through a session of its own.
+std::string StreamBytes(const std::string& file, const ElementPath& path) {
+    StorageSession session;
+    std::wstring wide(file.begin(), file.end());
+    if (session.Open(wide.c_str()) != S_OK) return "<no file>";
+    IStream* stream = session.OpenStream(path);
+    if (!stream) return "<no stream>";
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::string bytes(stat.cbSize.LowPart, '\0');
+    ULONG got = 0;
+    if (!bytes.empty()) stream->Read(&bytes[0], stat.cbSize.LowPart, &got);
+    return bytes;
+}
+
+class EditingCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetFileApisToOEM();
+        host::MdConfig config;
+        config.globalModule = "Перем А;\r\n";
+        file_ = md_.File("CORE.MD");
+        ASSERT_TRUE(host::WriteMdFile(config, file_));
+        original_ = StreamBytes(file_, kGlobalModule);
+        ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
+        ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
+        plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
+        ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
+        ASSERT_EQ(plugin_.Archiver->LoadUnzipLibrary(), 1);
+        char dir[MAX_PATH];
+        GetCurrentDirectoryA(sizeof dir, dir);
+        startDir_ = dir;
+    }
+    void TearDown() override {
+        plugin_.Storage.Close();
+        SetCurrentDirectoryA(startDir_.c_str());
+        SetFileApisToANSI();
+    }
+
+    int Put(const std::string& name, int opMode = OPM_EDIT) {
+        PluginPanelItem item{};
+        CopyText(item.cFileName, name.c_str());
+        SetCurrentDirectoryA(edit_.Path().c_str());
+        return plugin_.PutFiles(&item, 1, 0, opMode);
+    }
+
+    ScratchFolder md_;
+    ScratchFolder edit_;
+    std::string file_;
+    std::string original_;
+    std::string startDir_;
+    MDPlugin plugin_;
+};
+
+TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
+    std::wstring wide(file_.begin(), file_.end());
+    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
+    IStream* stream = plugin_.Storage.OpenStream(kGlobalModule);
+    ASSERT_NE(stream, nullptr);
+    PluginPanelItem item{};
+    item.dwFileAttributes = kFileAttribute;
+    item.UserData = reinterpret_cast<uintptr_t>(stream);
+    item.nFileSizeLow = static_cast<DWORD>(original_.size());  // as listed
+    CopyText(item.cFileName, "G");
+    ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(plugin_.EditStream, stream);
+    EXPECT_EQ(plugin_.EditPath, kGlobalModule);
+    EXPECT_EQ(plugin_.EditFileName, "G");
+    std::string text;
+    ASSERT_TRUE(host::ReadWholeFile(edit_.File("G"), text));
+    EXPECT_EQ(text, Inflated(original_));
+    // A second extraction that fails leaves all three as they were.
+    PluginPanelItem other = item;
+    other.UserData = 0x4321;
+    CopyText(other.cFileName, "H");
+    EXPECT_EQ(plugin_.GetFiles(&other, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 0);
+    EXPECT_EQ(plugin_.EditPath, kGlobalModule);
+    EXPECT_EQ(plugin_.EditFileName, "G");
+}
+
+TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing) {
+    std::wstring wide(file_.begin(), file_.end());
+    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
+    IStream* first = plugin_.Storage.OpenStream(kGlobalModule);
+    ASSERT_NE(first, nullptr);
+    PluginPanelItem items[2] = {};
+    items[0].dwFileAttributes = kFileAttribute;
+    items[0].UserData = reinterpret_cast<uintptr_t>(first);
+    items[0].nFileSizeLow = static_cast<DWORD>(original_.size());
+    CopyText(items[0].cFileName, "first");
+    items[1] = items[0];
+    CopyText(items[1].cFileName, "second");
+    const std::string dest = edit_.Path() + "\\";
+    ASSERT_EQ(plugin_.GetFiles(items, 2, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"first"});
+    EXPECT_EQ(plugin_.EditFileName, "first");
+    EXPECT_EQ(plugin_.GetFiles(items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
+}
+
+TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
+    std::wstring wide(file_.begin(), file_.end());
+    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
+    IStream* stream = plugin_.Storage.OpenStream(kGlobalModule);
+    ASSERT_NE(stream, nullptr);
+    PluginPanelItem item{};
+    item.dwFileAttributes = kFileAttribute;
+    item.UserData = reinterpret_cast<uintptr_t>(stream);
+    item.nFileSizeLow = static_cast<DWORD>(original_.size());
+    CopyText(item.cFileName, "G");
+    const std::string& dest = edit_.Path();
+    const std::string parent = dest.substr(0, dest.rfind('\\'));
+    ASSERT_TRUE(SetCurrentDirectoryA(parent.c_str()));
+    ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, BaseName(dest.c_str()), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(host::FilesIn(dest), std::vector<std::string>{"G"});
+    EXPECT_EQ(GetFileAttributesA(host::JoinPath(parent, "MD Programm text").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(host::CurrentDirectory(), parent);
+}
+
+TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
+    plugin_.EditPath = kGlobalModule;
+    plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
+    ASSERT_EQ(plugin_.RootStorage(), nullptr);
+    EXPECT_EQ(Put("G"), 1);
+    EXPECT_NE(plugin_.RootStorage(), nullptr);
+    // The saved file's folder is still current, and only the saved file is in it.
+    EXPECT_EQ(host::CurrentDirectory(), edit_.Path());
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
+    plugin_.Storage.Close();
+    EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), "Перем Б;\r\n");
+}
+
+TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
+    plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    // The text is gone from the file.
+    plugin_.EditPath = {L"TypedText", L"ModuleText_Number9", L"MD Programm text"};
+    EXPECT_EQ(Put("G"), 0);
+    // The file itself cannot be opened any more.
+    plugin_.EditPath = kGlobalModule;
+    plugin_.Storage.Close();
+    ASSERT_TRUE(MoveFileA(file_.c_str(), md_.File("MOVED.MD").c_str()));
+    EXPECT_EQ(Put("G"), 0);
+    ASSERT_TRUE(MoveFileA(md_.File("MOVED.MD").c_str(), file_.c_str()));
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
+    plugin_.Storage.Close();
+    EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
+}
+
+// Runs the host that ends abruptly after one save of the text into the global module; its exit code.
+DWORD SaveAndDie(const std::string& file, const std::string& text) {
+    ScratchFolder work;
+    ScratchFolder edit;
+    const std::string textFile = work.File("text");
+    if (!host::WriteWholeFile(textFile, text)) return 1000;
+    std::string command = "\"" + host::JoinPath(testing_support::TestBinDir(), "editing_abrupt_end.exe") + "\" \"" +
+                          file + "\" \"" + edit.Path() + "\" \"" + textFile + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 1001;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 1002;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// Text that deflate cannot shrink much: words drawn by a fixed sequence.
+std::string Varied(size_t size) {
+    static const char* const kWords[] = {"Перем ", "Процедура ", "Если ", "Тогда ", "КонецЕсли; ", "Возврат ",
+                                         "\r\n", "Сообщить(", "); ", "Для ", "Цикл ", "А", "Б", "1", "2", "="};
+    std::string text;
+    uint32_t x = 12345;
+    while (text.size() < size) {
+        x = x * 1103515245u + 12345u;
+        text += kWords[(x >> 16) % 16];
+    }
+    return host::Ansi(text);
+}
+
+TEST_F(EditingCore, ASaveIsInTheFileWhenPutFilesReturnsEvenIfTheHostThenDies) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a small text, kept among the small blocks", host::Ansi("Перем Б;\r\n")},
+        {"a text of many big blocks", Varied(120000)},
+        {"a shorter text again", host::Ansi("// коротко\r\n")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SaveAndDie(file_, c.text), 0u) << c.what;
+        EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), c.text) << c.what;
+    }
+}
+
+}  // namespace

@@ -83,8 +83,9 @@ std::string Section(const std::string& keyword, const std::vector<MdObject>& obj
 std::string AccountingSection(const MdConfig& c) {
     std::vector<MdForm> chartForms;
     for (const auto& chart : c.accountCharts) chartForms.insert(chartForms.end(), chart.forms.begin(), chart.forms.end());
+    const MdAccounting accounting = c.accounting.value_or(MdAccounting{});
     std::string head =
-        "{\"2\",\"\",\"\",\"\",\"0\",\"8\",\"8\",\"25\",\"0\",\"0\",\"25\",\"14\",\"2\",\"14\",\"2\",\"14\",\"2\","
+        "{" + Quoted(accounting.id) + ",\"\",\"\",\"\",\"0\",\"8\",\"8\",\"25\",\"0\",\"0\",\"25\",\"14\",\"2\",\"14\",\"2\",\"14\",\"2\","
         "\"14\",\"3\",\"0\",\"0\",\"10\",\"10\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"1\",\"1\","
         "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"1\",\"0\",\"0\",\"0\",\"0\",\"1\",";
     std::vector<std::string> parts = {
@@ -93,14 +94,14 @@ std::string AccountingSection(const MdConfig& c) {
         "{\"ProvParams\"}",
         "{\"OperParams\"}",
         FormGroup(chartForms),
-        "{\"Form\"}",
-        "{\"Form\"}",
+        FormGroup(accounting.operationListForms),
+        FormGroup(accounting.entryListForms),
         "{\"SbKind\"}",
         Group("TypOpersDef", {"{\"3\",\"\",\"\",\"\"}"}),
         Group("CorrProvsDef", {"{\"4\",\"\",\"\",\"\"}"}),
         "{\"ProvHardFldDef\"}",
         Group("OperJournal", {"{\"7\",\"\",\"\",\"\",\"-1\",\"0\",\"9\",\"9\",\"1\"," + std::string(kCrLf) + Refers() +
-                                  "," + kCrLf + "{\"JournalFld\"}," + kCrLf + "{\"Form\"}}"}),
+                                  "," + kCrLf + "{\"JournalFld\"}," + kCrLf + FormGroup(accounting.operationJournalForms) + "}"}),
     };
     std::string record = head + kCrLf + "{},\"1\",\"1\"";
     for (const auto& p : parts) record += std::string(",") + kCrLf + p;
@@ -116,6 +117,12 @@ uint32_t LargestId(const MdConfig& c) {
             top = std::max(top, o.id);
             for (const auto& f : o.forms) top = std::max(top, f.id);
         }
+    }
+    if (c.accounting) {
+        top = std::max(top, c.accounting->id);
+        for (const auto* forms : {&c.accounting->operationListForms, &c.accounting->operationJournalForms,
+                                  &c.accounting->entryListForms})
+            for (const auto& f : *forms) top = std::max(top, f.id);
     }
     return top;
 }
@@ -144,7 +151,7 @@ std::string GeneratedText(const MdConfig& c, const std::string& comment) {
         "{\"Groups\"}",
         "{\"Document Streams\"}",
     };
-    if (c.accountingPart || !c.accountCharts.empty()) sections.push_back(AccountingSection(c));
+    if (c.accountingPart || c.accounting || !c.accountCharts.empty()) sections.push_back(AccountingSection(c));
     std::string body = "{";
     body += kCrLf;
     for (size_t i = 0; i < sections.size(); ++i) body += sections[i] + "," + kCrLf;
@@ -260,7 +267,8 @@ Layout LayOut(const MdConfig& c) {
         l.Text("TypedText/UserHelp_Number1", c.description);
     }
     auto help = [&](const std::string& where, const MdObject& o) {
-        l.Text(where.empty() ? Numbered("UserHelp", o.id) : where + "/" + Numbered("UserHelp", o.id), o.description);
+        const std::string place = where.empty() && c.descriptionsInTypedText ? "TypedText" : where;
+        l.Text(place.empty() ? Numbered("UserHelp", o.id) : place + "/" + Numbered("UserHelp", o.id), o.description);
     };
     auto forms = [&](const std::string& kind, const MdObject& o) {
         for (const auto& f : o.forms) l.Workbook(kind + "/" + Numbered(kind, f.id), f.text);
@@ -301,6 +309,15 @@ Layout LayOut(const MdConfig& c) {
         l.Text("TypedText/" + Numbered("CalcAlg", o.id), o.module);
         help("TypedText", o);
     }
+    if (c.accounting) {
+        const MdAccounting& a = *c.accounting;
+        l.Workbook("Operation/" + Numbered("Operation", a.id), a.operationForm);
+        l.Workbook("AccountChart/" + Numbered("AccountChart", a.id), a.accountForm);
+        for (const auto* forms : {&a.operationListForms, &a.operationJournalForms})
+            for (const auto& f : *forms) l.Workbook("OperationList/" + Numbered("OperationList", f.id), f.text);
+        for (const auto& f : a.entryListForms) l.Workbook("ProvList/" + Numbered("ProvList", f.id), f.text);
+    }
+    l.Workbook("GlobalData/GlobalData_Number1", c.configurationForm);
     for (const auto& [path, bytes] : c.extraStreams) l.Raw(path, bytes);
     for (const auto& path : c.extraStorages) l.Storage(path);
     if (c.containerStreams) {

@@ -40,6 +40,16 @@ struct MdObject {
     std::vector<MdForm> forms;
 };
 
+// The accounting part's own forms, beside the charts (whose list forms are the charts' forms).
+struct MdAccounting {
+    uint32_t id = 2;                           // the accounting record's id
+    std::optional<std::string> operationForm;  // Operation/Operation_Number<id>
+    std::optional<std::string> accountForm;    // AccountChart/AccountChart_Number<id>
+    std::vector<MdForm> operationListForms;    // the second form group; stored in OperationList
+    std::vector<MdForm> operationJournalForms; // the operation journal's group; stored in OperationList
+    std::vector<MdForm> entryListForms;        // the third form group; stored in ProvList
+};
+
 enum class MetadataPrefix {
     Short,  // 0xFF and a 16-bit length
     Long,   // 0xFF 0xFF 0xFF and a 32-bit length
@@ -52,8 +62,13 @@ struct MdConfig {
     // The accounting part: written whenever there are account charts, else only when asked;
     // real files then hold an empty chart group.
     bool accountingPart = false;
+    std::optional<MdAccounting> accounting;  // written with the accounting part, which it implies
     std::optional<std::string> globalModule;
     std::optional<std::string> description;
+    std::optional<std::string> configurationForm;  // GlobalData/GlobalData_Number1
+    // Every description under "TypedText", as real files keep them; otherwise catalogs,
+    // reports, charts and calculation journals keep theirs at the root.
+    bool descriptionsInTypedText = false;
 
     bool typedTextStorage = true;  // false: no "TypedText" storage at all
     bool metadataStorage = true;   // false: no "Metadata" storage at all

@@ -14,6 +14,9 @@ const char* const CalcKinds = "Виды расчетов";
 
 const char* const GlobalModule = "Глобальный модуль";
 const char* const Description = "Описание";
+const char* const ConfigurationForm = "Форма конфигурации";
+const char* const Accounting = "Бухгалтерия";
+const char* const OtherTexts = "Другие тексты";
 
 const char* const ElementForm = "Форма элемента";
 const char* const GroupForm = "Форма группы";
@@ -23,5 +26,9 @@ const char* const ReportModule = "Модуль отчета";
 const char* const ProcessingModule = "Модуль обработки";
 const char* const CalcModule = "Модуль расчета";
 const char* const AccountForm = "Форма счета";
+const char* const OperationForm = "Форма операции";
+const char* const AccountList = "Список счетов";
+const char* const OperationList = "Журнал операций";
+const char* const EntryList = "Журнал проводок";
 
 }  // namespace names

@@ -15,6 +15,9 @@ extern const char* const CalcKinds;
 
 extern const char* const GlobalModule;
 extern const char* const Description;
+extern const char* const ConfigurationForm;
+extern const char* const Accounting;
+extern const char* const OtherTexts;
 
 extern const char* const ElementForm;
 extern const char* const GroupForm;
@@ -24,5 +27,9 @@ extern const char* const ReportModule;
 extern const char* const ProcessingModule;
 extern const char* const CalcModule;
 extern const char* const AccountForm;
+extern const char* const OperationForm;
+extern const char* const AccountList;
+extern const char* const OperationList;
+extern const char* const EntryList;
 
 }  // namespace names

@@ -1,6 +1,7 @@
 // The contents of one object: its modules, forms and description, per object level.
 #include "mdfile/Categories.h"
 #include "mdfile/DisplayNames.h"
+#include "mdfile/FolderContents.h"
 #include "mdfile/FormItems.h"
 #include "mdfile/Listings.h"
 #include "mdfile/MdFile.h"
@@ -10,7 +11,9 @@
 namespace {
 
 enum class Lookup { None, Workbook, Numbered, Forms };
-enum class Parent { Root, TypedText };
+// TypedTextOrRoot: real files keep every description under TYPEDTEXT; the root is looked at
+// when it is not there.
+enum class Parent { Root, TypedText, TypedTextOrRoot };
 enum class TypedTextUse { None, Kept, DuringListing };
 
 struct Entry {
@@ -32,7 +35,7 @@ const ObjectListing kListings[] = {
     {10, TypedTextUse::None, 1, 1,
      {{Lookup::Workbook, Parent::Root, L"SUBCONTO", &names::ElementForm},
       {Lookup::Workbook, Parent::Root, L"SUBFOLDER", &names::GroupForm},
-      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
       {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
     {11, TypedTextUse::Kept, 0, 0,
      {{Lookup::Workbook, Parent::Root, L"DOCUMENT", &names::FormModule},
@@ -43,17 +46,17 @@ const ObjectListing kListings[] = {
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
     {13, TypedTextUse::None, 0, 0,
      {{Lookup::Workbook, Parent::Root, L"REPORT", &names::ReportModule},
-      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description}}},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
     {14, TypedTextUse::DuringListing, 0, 1,
      {{Lookup::Workbook, Parent::Root, L"CALCVAR", &names::ProcessingModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
     {15, TypedTextUse::None, 1, 1,
      {{Lookup::Workbook, Parent::Root, L"ACCOUNTCHART", &names::AccountForm},
-      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
       {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
     {16, TypedTextUse::None, 1, 1,
      {{Lookup::Forms, Parent::Root, nullptr, nullptr},
-      {Lookup::Numbered, Parent::Root, L"USERHELP", &names::Description}}},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
     {17, TypedTextUse::DuringListing, 0, 1,
      {{Lookup::Numbered, Parent::TypedText, L"CALCALG", &names::CalcModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
@@ -66,49 +69,56 @@ const ObjectListing* FindListing(int level) {
     return nullptr;
 }
 
-// A listing that ends early: where it still counts as listed (an empty folder), ".." leads
-// to the category; where it fails, ParentLevel keeps the root that the category list set.
-int EndEarly(MDPlugin* plugin, int result, int categoryCode) {
-    if (result == 1) plugin->ParentLevel = categoryCode;
-    return result;
-}
-
 }  // namespace
+
+int FillObject(StorageSession& session, const char* text, size_t size, int level, uint32_t objectId,
+               PluginPanelItem** items, int* count, IStorage** keptTypedText) {
+    const ObjectListing* listing = FindListing(level);
+    const Category* category = FindCategory(level - kObjectLevelOffset);
+    if (!listing || !category) return 0;
+
+    const ElementPath root = {};
+    const ElementPath typedText = {L"TYPEDTEXT"};
+    if (listing->typedText != TypedTextUse::None) {
+        IStorage* opened = session.OpenStorage(typedText);
+        if (!opened) return listing->resultWhenTypedTextFails;
+        if (listing->typedText == TypedTextUse::Kept && keptTypedText) *keptTypedText = opened;
+    }
+
+    for (const Entry& entry : listing->entries) {
+        const ElementPath& parent = entry.parent == Parent::Root ? root : typedText;
+        switch (entry.lookup) {
+            case Lookup::Workbook:
+                AddWorkbookTextItem(session, parent, entry.kind, objectId, items, count, *entry.name);
+                break;
+            case Lookup::Numbered:
+                if (!AddNumberedTextItem(session, parent, objectId, items, count, entry.kind, *entry.name) &&
+                    entry.parent == Parent::TypedTextOrRoot)
+                    AddNumberedTextItem(session, root, objectId, items, count, entry.kind, *entry.name);
+                break;
+            case Lookup::Forms:
+                AddFormItems(session, text, size, objectId, category->formKeyword, items, count,
+                             category->formListKind);
+                break;
+            case Lookup::None:
+                break;
+        }
+    }
+    return 1;
+}
 
 int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level, uint32_t objectId) {
     const ObjectListing* listing = FindListing(level);
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
 
-    if (ReopenMdFile(plugin) != S_OK)
-        return EndEarly(plugin, listing->resultWhenFileFails, category->code);
-
-    StorageSession& session = plugin->Storage;
-    const ElementPath root = {};
-    const ElementPath typedText = {L"TYPEDTEXT"};
-    if (listing->typedText != TypedTextUse::None) {
-        IStorage* opened = session.OpenStorage(typedText);
-        if (!opened) return EndEarly(plugin, listing->resultWhenTypedTextFails, category->code);
-        if (listing->typedText == TypedTextUse::Kept) plugin->SubStorage = opened;
+    // Where the listing still counts as listed (an empty folder too), ".." leads to the
+    // category; where it fails, ParentLevel keeps the root that the category list set.
+    int result = listing->resultWhenFileFails;
+    if (ReopenMdFile(plugin) == S_OK) {
+        result = FillObject(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, level, objectId, items,
+                            count, &plugin->SubStorage);
     }
-
-    for (const Entry& entry : listing->entries) {
-        const ElementPath& parent = entry.parent == Parent::TypedText ? typedText : root;
-        switch (entry.lookup) {
-            case Lookup::Workbook:
-                AddWorkbookTextItem(session, parent, entry.kind, objectId, items, count, *entry.name);
-                break;
-            case Lookup::Numbered:
-                AddNumberedTextItem(session, parent, objectId, items, count, entry.kind, *entry.name);
-                break;
-            case Lookup::Forms:
-                AddFormItems(session, plugin->MetadataText.get(), plugin->MetadataSize, objectId,
-                             category->formKeyword, items, count, category->formListKind);
-                break;
-            case Lookup::None:
-                break;
-        }
-    }
-    plugin->ParentLevel = category->code;
-    return 1;
+    if (result == 1) plugin->ParentLevel = category->code;
+    return result;
 }

@@ -59,3 +59,5 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
 }
 
 void FreeItemArray(PluginPanelItem* items) { std::free(items); }
+
+ScratchItems::~ScratchItems() { FreeItemArray(items); }

@@ -24,3 +24,14 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
 
 // Converts an ANSI display name into an item's OEM name field.
 void SetDisplayName(PluginPanelItem& item, const char* displayName);
+
+// An item array of the plugin's own, for a listing whose items only tell what a folder holds;
+// freed with the owner.
+struct ScratchItems {
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    ScratchItems() = default;
+    ScratchItems(const ScratchItems&) = delete;
+    ScratchItems& operator=(const ScratchItems&) = delete;
+    ~ScratchItems();
+};

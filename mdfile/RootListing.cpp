@@ -3,6 +3,7 @@
 
 #include "mdfile/Categories.h"
 #include "mdfile/DisplayNames.h"
+#include "mdfile/FolderContents.h"
 #include "mdfile/Listings.h"
 #include "mdfile/MdFile.h"
 #include "mdfile/MetadataScanner.h"
@@ -25,6 +26,18 @@ bool HoldsAccountChart(const MDPlugin* plugin) {
 
 }  // namespace
 
+void FillRootTexts(StorageSession& session, PluginPanelItem** items, int* count, IStorage** typedText) {
+    const ElementPath typed = {L"TYPEDTEXT"};
+    IStorage* opened = session.OpenStorage(typed);
+    if (typedText) *typedText = opened;
+    if (opened) {
+        AddNumberedTextItem(session, typed, 1, items, count, L"MODULETEXT", names::GlobalModule);
+        AddNumberedTextItem(session, typed, 1, items, count, L"USERHELP", names::Description);
+    }
+    // The form that belongs to the configuration as a whole.
+    AddWorkbookTextItem(session, {}, L"GLOBALDATA", 1, items, count, names::ConfigurationForm);
+}
+
 int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
     plugin->MetadataText.reset();
     plugin->MetadataSize = 0;
@@ -35,15 +48,18 @@ int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
         const Category* category = FindCategory(code);
         AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));
     }
-    LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
+    StorageSession& session = plugin->Storage;
+    LoadMetadataText(session, plugin->MetadataText, plugin->MetadataSize);
     if (HoldsAccountChart(plugin)) {
         AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
     }
+    const char* text = plugin->MetadataText.get();
+    const size_t size = plugin->MetadataSize;
+    if (uint32_t accounting = ShownAccountingId(session, text, size)) {
+        AddFolderItem(items, count, names::Accounting, kAccountingLevel, accounting);
+    }
+    if (HoldsOtherTexts(session, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
 
-    const ElementPath typedText = {L"TYPEDTEXT"};
-    plugin->SubStorage = plugin->Storage.OpenStorage(typedText);
-    if (!plugin->SubStorage) return 1;
-    AddNumberedTextItem(plugin->Storage, typedText, 1, items, count, L"MODULETEXT", names::GlobalModule);
-    AddNumberedTextItem(plugin->Storage, typedText, 1, items, count, L"USERHELP", names::Description);
+    FillRootTexts(session, items, count, &plugin->SubStorage);
     return 1;
 }

@@ -96,5 +96,8 @@ int MDPlugin::GetFindData(PluginPanelItem** items, int* count) {
     if (Level == kRootLevel) return ListRoot(this, items, count);
     if (Level >= 2 && Level <= 9) return ListCategory(this, items, count, Level);
     if (Level >= 10 && Level <= 17) return ListObject(this, items, count, Level, ObjectId);
+    if (Level == kAccountingLevel) return ListAccounting(this, items, count);
+    if (Level == kAccountingListLevel) return ListAccountingList(this, items, count, ObjectId);
+    if (Level == kOtherTextsLevel) return ListOtherTexts(this, items, count);
     return 0;
 }

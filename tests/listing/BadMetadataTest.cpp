@@ -56,7 +56,8 @@ TEST_P(BadMetadata, ListsWhatCanBeReadAndNothingBreaks) {
     auto panel = OpenPanel(WriteFixture(config));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
-    EXPECT_EQ(panel->Items().size(), 7u);
+    // The seven folders, and the texts no object of the damaged text leads to.
+    EXPECT_EQ(panel->Items().size(), 8u);
     for (const char* folder : {"Документы", "Журналы", "Отчеты", "Обработки", "Журналы расчетов", "Виды расчетов"}) {
         ASSERT_EQ(EnterFolder(*panel, folder), 1) << folder;
         EXPECT_EQ(panel->List(), 1) << folder;
@@ -67,11 +68,20 @@ TEST_P(BadMetadata, ListsWhatCanBeReadAndNothingBreaks) {
     EXPECT_EQ(NamesOf(*panel), GetParam().objects);
     // An object from a damaged text lists what its storages hold; its form scan meets the
     // same damage.
+    bool elementFormShown = false;
     for (size_t i = 0; i < panel->Items().size(); ++i) {
         ASSERT_EQ(panel->SetDirectory(panel->Items()[i].name, static_cast<int>(i) + 1), 1);
         EXPECT_EQ(panel->List(), 1);
+        elementFormShown = elementFormShown || testing_support::ItemNamed(*panel, "Форма элемента");
         panel->Up();
     }
+    panel->Up();
+    // Whatever no object shows is among the other texts.
+    ASSERT_EQ(EnterFolder(*panel, "Другие тексты"), 1);
+    const std::vector<std::string> others = elementFormShown
+                                                ? std::vector<std::string>{"SubList_Number13"}
+                                                : std::vector<std::string>{"Subconto_Number12", "SubList_Number13"};
+    EXPECT_EQ(NamesOf(*panel), others);
     EXPECT_EQ(Warnings(), 0u);
 }
 

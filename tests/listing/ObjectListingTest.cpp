@@ -11,6 +11,7 @@ using host::MdForm;
 using host::MdObject;
 using testing_support::BytesThroughItem;
 using testing_support::EnterFolder;
+using testing_support::ItemNamed;
 using testing_support::MdPanelTest;
 using testing_support::NamesOf;
 
@@ -307,7 +308,11 @@ TEST_P(NoTypedTextAtObjectLevel, AnswersAsTheLevelSays) {
     if (n.upLeadsToCategory) {
         EXPECT_EQ(NamesOf(*panel), objects);
     } else {
-        EXPECT_EQ(panel->Items().size(), 7u) << "'..' should lead to the root";
+        // The root: its seven folders, and the document's form, which no folder then shows,
+        // among the other texts.
+        EXPECT_EQ(NamesOf(*panel).size(), 8u) << "'..' should lead to the root";
+        EXPECT_NE(ItemNamed(*panel, "Документы"), nullptr);
+        EXPECT_NE(ItemNamed(*panel, "Другие тексты"), nullptr);
     }
 }
 
@@ -327,28 +332,76 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(kLevels[7], NoTypedTextCase{"CalcKind", 1, {}, true})),
     [](const auto& info) { return std::string(info.param.second.what); });
 
-TEST_F(ObjectListing, DescriptionIsLookedUpOnlyWhereTheLevelKeepsIt) {
-    // A report keeps it in the root storage, a processing in "TypedText"; each file here holds
-    // it in the other place.
+// Real files keep every description under "TypedText"; catalogs, reports, charts and
+// calculation journals are also looked up in the root storage when it is not there.
+struct DescriptionPlace {
+    const char* what;
+    bool typed, root;  // where the file holds the object's description
+    const char* shown;  // the description's text, or null for none
+};
+
+void PrintTo(const DescriptionPlace& c, std::ostream* os) { *os << c.what; }
+
+class DescriptionOfEveryKind : public ObjectListing,
+                               public ::testing::WithParamInterface<std::pair<LevelCase, DescriptionPlace>> {};
+
+TEST_P(DescriptionOfEveryKind, ComesFromTypedTextFirstThenTheRoot) {
+    const LevelCase& c = GetParam().first;
+    const DescriptionPlace& place = GetParam().second;
     MdConfig config;
-    MdObject report = Named(33, "Остатки");
-    report.workbook = "// отчет";
-    config.reports = {report};
-    MdObject processing = Named(34, "Перепроведение");
-    processing.workbook = "// обработка";
-    config.processings = {processing};
-    config.extraStreams = {{"TypedText/UserHelp_Number33/MD Programm text", host::StoredText("не здесь")},
-                           {"UserHelp_Number34/MD Programm text", host::StoredText("и не здесь")}};
-    auto panel = OpenCategory(config, "Отчеты");
+    c.fill(config);
+    std::vector<host::MdObject>* lists[] = {&config.catalogs,    &config.documents,     &config.journals,
+                                            &config.reports,     &config.processings,   &config.accountCharts,
+                                            &config.calcJournals, &config.calcKinds};
+    uint32_t id = 0;
+    for (auto* list : lists) {
+        for (auto& o : *list) {
+            if (o.names[0] == c.object) {
+                o.description.reset();
+                id = o.id;
+            }
+        }
+    }
+    ASSERT_NE(id, 0u);
+    const std::string numbered = "UserHelp_Number" + std::to_string(id) + "/MD Programm text";
+    if (place.typed) config.extraStreams.push_back({"TypedText/" + numbered, host::StoredText("в TypedText")});
+    if (place.root) config.extraStreams.push_back({numbered, host::StoredText("в корне")});
+    auto panel = OpenCategory(config, c.folder);
     ASSERT_TRUE(panel);
-    ASSERT_EQ(EnterAndList(*panel, "Остатки"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Модуль отчета"}));
-    panel->Up();
-    panel->Up();
-    ASSERT_EQ(EnterFolder(*panel, "Обработки"), 1);
-    ASSERT_EQ(EnterAndList(*panel, "Перепроведение"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Модуль обработки"}));
+    ASSERT_EQ(EnterAndList(*panel, c.object), 1);
+    const host::Item* item = ItemNamed(*panel, "Описание");
+    if (!place.shown) {
+        EXPECT_EQ(item, nullptr);
+    } else {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(BytesThroughItem(*item), host::StoredText(place.shown));
+    }
+    EXPECT_EQ(Warnings(), 0u);
 }
+
+const DescriptionPlace kTypedOnly{"TypedOnly", true, false, "в TypedText"};
+const DescriptionPlace kBoth{"Both", true, true, "в TypedText"};
+const DescriptionPlace kRootOnlyShown{"RootOnly", false, true, "в корне"};
+const DescriptionPlace kRootOnlyNotLooked{"RootOnlyNotLooked", false, true, nullptr};
+
+std::vector<std::pair<LevelCase, DescriptionPlace>> DescriptionCases() {
+    std::vector<std::pair<LevelCase, DescriptionPlace>> cases;
+    for (const LevelCase& level : kLevels) {
+        // Documents, journals, processings and calculation kinds never kept one at the root.
+        const std::string folder = level.folder;
+        const bool rootToo = folder == "Справочники" || folder == "Отчеты" || folder == "Планы счетов" ||
+                             folder == "Журналы расчетов";
+        cases.push_back({level, kTypedOnly});
+        cases.push_back({level, kBoth});
+        cases.push_back({level, rootToo ? kRootOnlyShown : kRootOnlyNotLooked});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DescriptionOfEveryKind, ::testing::ValuesIn(DescriptionCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.first.what) + "_" + info.param.second.what;
+                         });
 
 TEST_F(ObjectListing, NumberedStorageWithoutWorkbookOrTextGivesNoItem) {
     MdConfig config;

@@ -9,6 +9,7 @@ namespace {
 using host::MdConfig;
 using host::MdObject;
 using testing_support::BytesThroughItem;
+using testing_support::EnterFolder;
 using testing_support::ItemNamed;
 using testing_support::MdPanelTest;
 using testing_support::NamesOf;
@@ -91,6 +92,8 @@ struct MissingPart {
     const char* what;
     void (*strip)(MdConfig&);
     std::vector<std::string> texts;  // the file items that remain
+    // Whether the document's form, which no folder then shows, is among the other texts.
+    bool others = false;
 };
 
 void PrintTo(const MissingPart& c, std::ostream* os) { *os << c.what; }
@@ -103,20 +106,28 @@ TEST_P(RootWithMissingPart, ListsTheFoldersAndWhatTextsRemain) {
     auto panel = OpenPanel(WriteFixture(config));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->List(), 1);
-    EXPECT_EQ(NamesOf(*panel), Concat(kSevenFolders, GetParam().texts));
+    std::vector<std::string> folders = kSevenFolders;
+    if (GetParam().others) folders.push_back("Другие тексты");
+    EXPECT_EQ(NamesOf(*panel), Concat(folders, GetParam().texts));
+    if (GetParam().others) {
+        ASSERT_EQ(EnterFolder(*panel, "Другие тексты"), 1);
+        EXPECT_EQ(NamesOf(*panel), std::vector<std::string>{"Document_Number27"});
+    }
     EXPECT_EQ(Warnings(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RootWithMissingPart,
     ::testing::Values(
-        MissingPart{"NoTypedText", [](MdConfig& c) { c.typedTextStorage = false; }, {}},
-        MissingPart{"NoMetadata", [](MdConfig& c) { c.metadataStorage = false; }, {"Глобальный модуль", "Описание"}},
+        // A document lists nothing without "TypedText"; without metadata there is no document.
+        MissingPart{"NoTypedText", [](MdConfig& c) { c.typedTextStorage = false; }, {}, true},
+        MissingPart{"NoMetadata", [](MdConfig& c) { c.metadataStorage = false; }, {"Глобальный модуль", "Описание"},
+                    true},
         MissingPart{"NoGlobalModule", [](MdConfig& c) { c.globalModule.reset(); }, {"Описание"}},
         MissingPart{"NoDescription", [](MdConfig& c) { c.description.reset(); }, {"Глобальный модуль"}},
         MissingPart{"NoTexts", [](MdConfig& c) { c.description.reset(), c.globalModule.reset(); }, {}},
         MissingPart{"EmptyMetadataStream", [](MdConfig& c) { c.metadataStream = ""; },
-                    {"Глобальный модуль", "Описание"}}),
+                    {"Глобальный модуль", "Описание"}, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(RootListing, ChartsOfAccountsFolderOnlyWhenTheConfigurationHasACharts) {

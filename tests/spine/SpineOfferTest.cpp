@@ -294,7 +294,7 @@ TEST_F(OfferTest, SameNamedLibrariesOutsideThePluginFolderAreNotLoaded) {
 // folders (a file item carries a stream's address): such a level lists nothing.
 TEST_F(OfferTest, AtALevelThatNoFolderLeadsToNothingIsListed) {
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
-    for (uintptr_t level : {uintptr_t{1}, uintptr_t{18}, uintptr_t{0x7FFE1234}, ~uintptr_t{0}}) {
+    for (uintptr_t level : {uintptr_t{1}, uintptr_t{21}, uintptr_t{0x7FFE1234}, ~uintptr_t{0}}) {
         SCOPED_TRACE(level);
         auto panel = host_->OpenFile(scratch_.File("BOOK.MD"));
         ASSERT_TRUE(panel);

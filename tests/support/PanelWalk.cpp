@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <map>
+
 #include "common/ComPtr.h"
 #include "host/HostText.h"
 #include "tests/support/MdPanelTest.h"
@@ -31,57 +33,81 @@ std::vector<std::wstring> Split(const std::string& path) {
 
 std::string Numbered(const std::string& kind, uint32_t id) { return kind + "_Number" + std::to_string(id); }
 
-// Where a file item's text lives, by the folder's level and object; "" for a form, whose id
-// the panel does not show (formKind then names the storage that holds the forms).
-std::string ExpectedPath(int level, uint32_t id, const std::string& name, std::string& formKind) {
+// Where a file item's text lives, by the folder's level and object: the candidates in the
+// order the panel looks at them (the first one the file holds is the one), or none for a form,
+// whose id the panel does not show (formKind then names the storage that holds the forms), and
+// for a text of the folder of other texts (other then set).
+std::vector<std::string> ExpectedPaths(int level, uint32_t id, const std::string& name, std::string& formKind,
+                                       bool& other) {
     const std::string text = "/MD Programm text";
     const std::string helpRoot = Numbered("UserHelp", id) + text;
     const std::string helpTyped = "TypedText/" + helpRoot;
     auto workbook = [&](const std::string& kind) { return kind + "/" + Numbered(kind, id) + "/WorkBook" + text; };
     formKind.clear();
+    other = false;
     switch (level) {
         case 0:
-            if (name == "Глобальный модуль") return "TypedText/ModuleText_Number1" + text;
-            if (name == "Описание") return "TypedText/UserHelp_Number1" + text;
+            if (name == "Глобальный модуль") return {"TypedText/ModuleText_Number1" + text};
+            if (name == "Описание") return {"TypedText/UserHelp_Number1" + text};
+            if (name == "Форма конфигурации") return {"GlobalData/GlobalData_Number1/WorkBook" + text};
             break;
         case 10:
-            if (name == "Форма элемента") return workbook("Subconto");
-            if (name == "Форма группы") return workbook("SubFolder");
-            if (name == "Описание") return helpRoot;
+            if (name == "Форма элемента") return {workbook("Subconto")};
+            if (name == "Форма группы") return {workbook("SubFolder")};
+            if (name == "Описание") return {helpTyped, helpRoot};
             formKind = "SubList";
             break;
         case 11:
-            if (name == "Модуль формы") return workbook("Document");
-            if (name == "Модуль документа") return "TypedText/" + Numbered("Transact", id) + text;
-            if (name == "Описание") return helpTyped;
+            if (name == "Модуль формы") return {workbook("Document")};
+            if (name == "Модуль документа") return {"TypedText/" + Numbered("Transact", id) + text};
+            if (name == "Описание") return {helpTyped};
             break;
         case 12:
-            if (name == "Описание") return helpTyped;
+            if (name == "Описание") return {helpTyped};
             formKind = "Journal";
             break;
         case 13:
-            if (name == "Модуль отчета") return workbook("Report");
-            if (name == "Описание") return helpRoot;
+            if (name == "Модуль отчета") return {workbook("Report")};
+            if (name == "Описание") return {helpTyped, helpRoot};
             break;
         case 14:
-            if (name == "Модуль обработки") return workbook("CalcVar");
-            if (name == "Описание") return helpTyped;
+            if (name == "Модуль обработки") return {workbook("CalcVar")};
+            if (name == "Описание") return {helpTyped};
             break;
         case 15:
-            if (name == "Форма счета") return workbook("AccountChart");
-            if (name == "Описание") return helpRoot;
+            if (name == "Форма счета") return {workbook("AccountChart")};
+            if (name == "Описание") return {helpTyped, helpRoot};
             formKind = "AccountChartList";
             break;
         case 16:
-            if (name == "Описание") return helpRoot;
+            if (name == "Описание") return {helpTyped, helpRoot};
             formKind = "CalcJournal";
             break;
         case 17:
-            if (name == "Модуль расчета") return "TypedText/" + Numbered("CalcAlg", id) + text;
-            if (name == "Описание") return helpTyped;
+            if (name == "Модуль расчета") return {"TypedText/" + Numbered("CalcAlg", id) + text};
+            if (name == "Описание") return {helpTyped};
+            break;
+        case 18:  // the accounting part; id is its record's
+            if (name == "Форма операции") return {workbook("Operation")};
+            if (name == "Форма счета") return {workbook("AccountChart")};
+            break;
+        case 19:  // one accounting list
+            if (id == 1) formKind = "AccountChartList";
+            if (id == 2) formKind = "OperationList";
+            if (id == 3) formKind = "ProvList";
+            break;
+        case 20:
+            other = true;
             break;
     }
-    return "";
+    return {};
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
 }
 
 std::string ReadAll(IStream* stream) {
@@ -144,7 +170,33 @@ public:
         return paths;
     }
 
+    // Every "MD Programm text" stream of the file, at any depth.
+    std::vector<std::string> TextPaths() const {
+        std::vector<std::string> paths;
+        CollectTexts(root_.Get(), "", 0, paths);
+        return paths;
+    }
+
 private:
+    static void CollectTexts(IStorage* storage, const std::string& prefix, int depth, std::vector<std::string>& out) {
+        ComPtr<IEnumSTATSTG> it;
+        if (depth > 16 || storage->EnumElements(0, nullptr, 0, it.Receive()) != S_OK) return;
+        STATSTG stat{};
+        while (it->Next(1, &stat, nullptr) == S_OK) {
+            std::wstring wide = stat.pwcsName;
+            CoTaskMemFree(stat.pwcsName);
+            char name[256] = {};
+            WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, name, sizeof name - 1, nullptr, nullptr);
+            const std::string path = prefix.empty() ? name : prefix + "/" + name;
+            if (stat.type == STGTY_STREAM && wide == L"MD Programm text") out.push_back(path);
+            if (stat.type != STGTY_STORAGE) continue;
+            ComPtr<IStorage> child;
+            if (storage->OpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                     child.Receive()) == S_OK)
+                CollectTexts(child.Get(), path, depth + 1, out);
+        }
+    }
+
     ComPtr<IStorage> root_;
 };
 
@@ -192,15 +244,43 @@ private:
                             std::to_string(through.size()));
         if (item.raw.nFileSizeHigh != 0) Problem(at, "nFileSizeHigh set");
         std::string formKind;
-        const std::string path = ExpectedPath(level, id, name, formKind);
+        bool other = false;
+        std::vector<std::string> candidates = ExpectedPaths(level, id, name, formKind, other);
         std::string bytes;
-        if (!path.empty()) {
-            if (!reference_.Read(path, bytes)) {
-                Problem(at, "no stream " + path + " in the file");
-            } else if (bytes.size() != item.raw.nFileSizeLow || bytes != through) {
-                Problem(at, "differs from " + path);
+        if (!candidates.empty()) {
+            for (const auto& path : candidates) {
+                if (!reference_.Read(path, bytes)) continue;
+                if (bytes.size() != item.raw.nFileSizeLow || bytes != through) Problem(at, "differs from " + path);
+                result.streamsSeen.push_back(path);
+                return;
             }
-            result.streamsSeen.push_back(path);
+            Problem(at, "no stream " + candidates.front() + " in the file");
+            return;
+        }
+        if (other) {
+            // Named by the innermost storage above the text other than a workbook.
+            for (const auto& candidate : reference_.TextPaths()) {
+                std::vector<std::string> parts;
+                for (size_t start = 0;;) {
+                    const size_t slash = candidate.find('/', start);
+                    parts.push_back(candidate.substr(start, slash == std::string::npos ? slash : slash - start));
+                    if (slash == std::string::npos) break;
+                    start = slash + 1;
+                }
+                std::string named = parts.back();
+                for (size_t i = parts.size() - 1; i-- > 0;) {
+                    if (Upper(parts[i]) != "WORKBOOK") {
+                        named = parts[i];
+                        break;
+                    }
+                }
+                if (named == name && reference_.Read(candidate, bytes) && bytes == through &&
+                    bytes.size() == item.raw.nFileSizeLow) {
+                    result.streamsSeen.push_back(candidate);
+                    return;
+                }
+            }
+            Problem(at, "no text named so in the file holds these bytes");
             return;
         }
         if (formKind.empty()) {
@@ -233,7 +313,22 @@ WalkResult WalkPanel(host::PluginHost& host, host::Panel& panel, const std::stri
     }
     Walker walker(host, panel, reference);
     walker.Folder("", 0, 0);
+    walker.result.textStreams = reference.TextPaths();
     return walker.result;
+}
+
+std::vector<std::string> TextsNotReachedOnce(const WalkResult& result) {
+    std::map<std::string, int> seen;
+    for (const auto& path : result.streamsSeen) ++seen[Upper(path)];
+    std::vector<std::string> wrong;
+    for (const auto& path : result.textStreams) {
+        auto it = seen.find(Upper(path));
+        const int times = it == seen.end() ? 0 : it->second;
+        if (times != 1) wrong.push_back(path + " reached " + std::to_string(times) + " times");
+        if (it != seen.end()) seen.erase(it);
+    }
+    for (const auto& [path, times] : seen) wrong.push_back(path + " reached but not in the file");
+    return wrong;
 }
 
 }  // namespace testing_support

@@ -84,6 +84,7 @@ std::string AccountingSection(const MdConfig& c) {
     std::vector<MdForm> chartForms;
     for (const auto& chart : c.accountCharts) chartForms.insert(chartForms.end(), chart.forms.begin(), chart.forms.end());
     const MdAccounting accounting = c.accounting.value_or(MdAccounting{});
+    chartForms.insert(chartForms.end(), accounting.chartListForms.begin(), accounting.chartListForms.end());
     std::string head =
         "{" + Quoted(accounting.id) + ",\"\",\"\",\"\",\"0\",\"8\",\"8\",\"25\",\"0\",\"0\",\"25\",\"14\",\"2\",\"14\",\"2\",\"14\",\"2\","
         "\"14\",\"3\",\"0\",\"0\",\"10\",\"10\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"1\",\"1\","
@@ -120,8 +121,8 @@ uint32_t LargestId(const MdConfig& c) {
     }
     if (c.accounting) {
         top = std::max(top, c.accounting->id);
-        for (const auto* forms : {&c.accounting->operationListForms, &c.accounting->operationJournalForms,
-                                  &c.accounting->entryListForms})
+        for (const auto* forms : {&c.accounting->chartListForms, &c.accounting->operationListForms,
+                                  &c.accounting->operationJournalForms, &c.accounting->entryListForms})
             for (const auto& f : *forms) top = std::max(top, f.id);
     }
     return top;
@@ -313,6 +314,8 @@ Layout LayOut(const MdConfig& c) {
         const MdAccounting& a = *c.accounting;
         l.Workbook("Operation/" + Numbered("Operation", a.id), a.operationForm);
         l.Workbook("AccountChart/" + Numbered("AccountChart", a.id), a.accountForm);
+        for (const auto& f : a.chartListForms)
+            l.Workbook("AccountChartList/" + Numbered("AccountChartList", f.id), f.text);
         for (const auto* forms : {&a.operationListForms, &a.operationJournalForms})
             for (const auto& f : *forms) l.Workbook("OperationList/" + Numbered("OperationList", f.id), f.text);
         for (const auto& f : a.entryListForms) l.Workbook("ProvList/" + Numbered("ProvList", f.id), f.text);

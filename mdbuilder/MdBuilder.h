@@ -45,6 +45,7 @@ struct MdAccounting {
     uint32_t id = 2;                           // the accounting record's id
     std::optional<std::string> operationForm;  // Operation/Operation_Number<id>
     std::optional<std::string> accountForm;    // AccountChart/AccountChart_Number<id>
+    std::vector<MdForm> chartListForms;        // the first group, after the charts' forms; in AccountChartList
     std::vector<MdForm> operationListForms;    // the second form group; stored in OperationList
     std::vector<MdForm> operationJournalForms; // the operation journal's group; stored in OperationList
     std::vector<MdForm> entryListForms;        // the third form group; stored in ProvList

@@ -20,6 +20,12 @@ std::string Problems(const WalkResult& r) {
     return all;
 }
 
+std::string NotReachedOnce(const WalkResult& r) {
+    std::string all;
+    for (const auto& p : testing_support::TextsNotReachedOnce(r)) all += "\n  " + p;
+    return all;
+}
+
 MdObject Named(uint32_t id, const std::string& name, const std::string& text) {
     MdObject o;
     o.id = id;
@@ -72,6 +78,7 @@ TEST_F(Walk, FixtureOfEveryKindWalksCleanAndStaysAsItWas) {
     // documents 3 each; journal, report, processing 2 each; chart 3; calc journal and kind 2.
     EXPECT_EQ(r.folders, 1 + 8 + 10);
     EXPECT_EQ(r.files, 2 + (4 + 3) + (3 + 3) + 2 + 2 + 2 + 3 + 2 + 2);
+    EXPECT_TRUE(NotReachedOnce(r).empty()) << NotReachedOnce(r);
     EXPECT_EQ(Warnings(), 0u);
     panel->Close();
 
@@ -95,10 +102,18 @@ TEST_F(Walk, WalkingAgainHoldsNoMoreHandles) {
     EXPECT_LE(afterFive, afterOne);
 }
 
-class RealFile : public MdPanelTest, public ::testing::WithParamInterface<const char*> {};
+struct RealSample {
+    const char* name;
+    size_t texts;  // its "MD Programm text" streams, as the README counts them
+};
 
-TEST_P(RealFile, WalksCleanAndStaysAsItWas) {
-    const std::string original = testing_support::RealMdFile(GetParam());
+void PrintTo(const RealSample& s, std::ostream* os) { *os << s.name; }
+
+class RealFile : public MdPanelTest, public ::testing::WithParamInterface<RealSample> {};
+
+// Every text stream of the file (enumerated by a reading of its own) is reached exactly once.
+TEST_P(RealFile, WalksCleanReachesEveryTextOnceAndStaysAsItWas) {
+    const std::string original = testing_support::RealMdFile(GetParam().name);
     if (original.empty()) GTEST_SKIP() << "the real MD files are not on this machine";
     // Worked on as copies: the originals are read-only, and stay untouched.
     const std::string file = scratch_.File("REAL.MD");
@@ -116,10 +131,13 @@ TEST_P(RealFile, WalksCleanAndStaysAsItWas) {
     EXPECT_TRUE(r.problems.empty()) << Problems(r);
     EXPECT_EQ(Warnings(), 0u);
     EXPECT_GT(r.folders, 8);
-    EXPECT_GT(r.files, 2);
+    EXPECT_EQ(r.textStreams.size(), GetParam().texts);
+    EXPECT_EQ(static_cast<size_t>(r.files), r.textStreams.size());
+    EXPECT_TRUE(NotReachedOnce(r).empty()) << NotReachedOnce(r);
     RecordProperty("folders", r.folders);
     RecordProperty("files", r.files);
-    std::cout << GetParam() << ": " << r.folders << " folders, " << r.files << " files\n";
+    std::cout << GetParam().name << ": " << r.folders << " folders, " << r.files << " files, "
+              << r.streamsSeen.size() << " of " << r.textStreams.size() << " texts reached\n";
     for (const auto& s : r.streamsSeen) std::cout << "  " << s << "\n";
     panel->Close();
 
@@ -128,9 +146,11 @@ TEST_P(RealFile, WalksCleanAndStaysAsItWas) {
     EXPECT_TRUE(before == after) << "the walk changed the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, RealFile, ::testing::Values("real-1.md", "real-2.md", "real-3.md"),
+INSTANTIATE_TEST_SUITE_P(Samples, RealFile,
+                         ::testing::Values(RealSample{"real-1.md", 21}, RealSample{"real-2.md", 27},
+                                           RealSample{"real-3.md", 8}),
                          [](const auto& info) {
-                             std::string n = info.param;
+                             std::string n = info.param.name;
                              return n.substr(0, n.find('.')).replace(4, 1, "");
                          });
 

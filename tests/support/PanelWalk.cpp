@@ -234,6 +234,17 @@ public:
 private:
     void Problem(const std::string& where, const std::string& what) { result.problems.push_back(where + ": " + what); }
 
+    // Texts of equal bytes (empty modules are common) tell apart only by where they are: the
+    // first of them not reached yet, else the first.
+    std::string FirstNotSeen(const std::vector<std::string>& matching) const {
+        for (const auto& candidate : matching) {
+            bool seen = false;
+            for (const auto& s : result.streamsSeen) seen = seen || Upper(s) == Upper(candidate);
+            if (!seen) return candidate;
+        }
+        return matching.front();
+    }
+
     void CheckFile(const std::string& where, int level, uint32_t id, const host::Item& item) {
         ++result.files;
         const std::string name = Utf8(item.name);
@@ -257,6 +268,7 @@ private:
             Problem(at, "no stream " + candidates.front() + " in the file");
             return;
         }
+        std::vector<std::string> matching;
         if (other) {
             // Named by the innermost storage above the text other than a workbook.
             for (const auto& candidate : reference_.TextPaths()) {
@@ -274,13 +286,20 @@ private:
                         break;
                     }
                 }
-                if (named == name && reference_.Read(candidate, bytes) && bytes == through &&
-                    bytes.size() == item.raw.nFileSizeLow) {
-                    result.streamsSeen.push_back(candidate);
-                    return;
+                // As a file may be named.
+                for (char& c : named) {
+                    if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+                        c = '_';
                 }
+                if (named == name && reference_.Read(candidate, bytes) && bytes == through &&
+                    bytes.size() == item.raw.nFileSizeLow)
+                    matching.push_back(candidate);
             }
-            Problem(at, "no text named so in the file holds these bytes");
+            if (matching.empty()) {
+                Problem(at, "no text named so in the file holds these bytes");
+            } else {
+                result.streamsSeen.push_back(FirstNotSeen(matching));
+            }
             return;
         }
         if (formKind.empty()) {
@@ -289,12 +308,14 @@ private:
         }
         // A form: one of the list storage's texts, with this size and these bytes.
         for (const auto& candidate : reference_.FormTextPaths(formKind)) {
-            if (reference_.Read(candidate, bytes) && bytes == through && bytes.size() == item.raw.nFileSizeLow) {
-                result.streamsSeen.push_back(candidate);
-                return;
-            }
+            if (reference_.Read(candidate, bytes) && bytes == through && bytes.size() == item.raw.nFileSizeLow)
+                matching.push_back(candidate);
         }
-        Problem(at, "no text under " + formKind + " matches");
+        if (matching.empty()) {
+            Problem(at, "no text under " + formKind + " matches");
+        } else {
+            result.streamsSeen.push_back(FirstNotSeen(matching));
+        }
     }
 
     host::PluginHost& host_;

@@ -2,6 +2,7 @@
 // the extracted file holds exactly the inflated stream; a save stores exactly the saved bytes
 // into the text that was extracted, whatever was listed in between, and nothing else in the MD
 // file changes; puts that are not saves, and faulty libraries, change nothing.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -322,6 +323,74 @@ TEST_F(Editing, F4ExtractsEveryKindOfTextAsTheInflatedStreamUnderTheItemsName) {
 TEST_F(Editing, ASaveStoresExactlyTheSavedBytesInThatTextAndNothingElse) {
     const MdConfig config = EveryKind();
     SaveEveryText(WriteFixture(config), TextCount(config));
+}
+
+// The kinds of text the panel shows beyond the objects: descriptions under "TypedText", the
+// accounting part's forms, the configuration's form, and texts of kinds no folder knows.
+MdConfig NewKinds() {
+    MdConfig c;
+    c.descriptionsInTypedText = true;
+    c.globalModule = "// глобальный\r\n";
+    c.configurationForm = "Процедура ПриОткрытии()\r\n\tСообщить(\"Конфигурация\");\r\nКонецПроцедуры\r\n";
+    MdObject cat;
+    cat.id = 11;
+    cat.names[0] = "Товары";
+    cat.description = "Справочник товаров, описание под TypedText";
+    c.catalogs.push_back(cat);
+    MdObject report;
+    report.id = 41;
+    report.names[0] = "Остатки";
+    report.description = "Описание отчета";
+    c.reports.push_back(report);
+    host::MdAccounting a;
+    a.id = 2;
+    a.operationForm = "Процедура ПриЗаписи()\r\n\tПроводка.Новая();\r\nКонецПроцедуры\r\n";
+    a.accountForm = "// форма счета\r\n";
+    a.chartListForms = {{8, "ФормаСписка", std::string("// список счетов\r\n")}};
+    a.operationJournalForms = {{9, "ФормаСписка", std::string("// журнал операций\r\n")}};
+    a.entryListForms = {{10, "ФормаСписка", std::string("// журнал проводок\r\n")}};
+    c.accounting = a;
+    c.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// неизвестный вид\r\n")}};
+    return c;
+}
+
+TEST_F(Editing, EveryNewKindOfItemExtractsAndTakesASaveIntoItsOwnStream) {
+    const std::string file = WriteFixture(NewKinds());
+    std::vector<std::string> labels;
+    {
+        auto panel = OpenPanel(file);
+        ASSERT_TRUE(panel);
+        auto places = AllTexts(*panel);
+        for (const auto& place : places) {
+            labels.push_back(Label(place));
+            const host::Item* item = GoTo(*panel, place);
+            ASSERT_NE(item, nullptr) << Label(place);
+            const std::string stored = BytesThroughItem(*item);
+            auto edit = Edit(*panel, *item);
+            EXPECT_EQ(host::FilesIn(edit.folder), std::vector<std::string>{item->name}) << Label(place);
+            std::string extracted;
+            ASSERT_TRUE(host::ReadWholeFile(edit.file, extracted)) << Label(place);
+            bool whole = false;
+            EXPECT_EQ(extracted, Inflated(stored, &whole)) << Label(place);
+            EXPECT_TRUE(whole) << Label(place);
+            EXPECT_FALSE(extracted.empty()) << Label(place);
+            host::RemoveTree(edit.folder);
+        }
+    }
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> expected = {"Бухгалтерия/Журнал операций/ФормаСписка",
+                                         "Бухгалтерия/Журнал проводок/ФормаСписка",
+                                         "Бухгалтерия/Список счетов/ФормаСписка",
+                                         "Бухгалтерия/Форма операции",
+                                         "Бухгалтерия/Форма счета",
+                                         "Глобальный модуль",
+                                         "Другие тексты/Mystery_Number5",
+                                         "Отчеты/Остатки/Описание",
+                                         "Справочники/Товары/Описание",
+                                         "Форма конфигурации"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(labels, expected);
+    SaveEveryText(file, expected.size());
 }
 
 TEST_F(Editing, TwoSavesInOneEditWithListingsBetweenLandInTheTextExtracted) {
@@ -728,7 +797,7 @@ TEST_F(EditingWithCheckLibrary, AnUnzipLibraryThatExtractsNothingIsAFailure) {
 // The real files, on copies: every text extracts as its inflated stream, and takes a save.
 struct RealFile {
     const char* name;
-    size_t streams;  // text streams in the file; the panel shows most of them
+    size_t streams;  // text streams in the file; the panel shows each of them
 };
 
 class EditingRealFiles : public Editing, public ::testing::WithParamInterface<RealFile> {};
@@ -742,8 +811,8 @@ TEST_P(EditingRealFiles, EveryTextExtractsAndTakesASave) {
         auto panel = OpenPanel(file);
         ASSERT_TRUE(panel);
         auto places = AllTexts(*panel);
-        EXPECT_GT(places.size(), GetParam().streams / 2);
-        EXPECT_LE(places.size(), GetParam().streams);
+        // Every text of the file has a place in the panel.
+        EXPECT_EQ(places.size(), GetParam().streams);
         for (const auto& place : places) {
             const host::Item* item = GoTo(*panel, place);
             ASSERT_NE(item, nullptr) << Label(place);

@@ -31,11 +31,16 @@ const AccountingList kLists[] = {
     {kProvList, L"PROVLIST", &names::EntryList, &AccountingRecord::ProvListForms},
 };
 
+std::vector<ObjectRecord> Charts(const char* text, size_t size) {
+    std::vector<ObjectRecord> charts;
+    ScanCategory(text, size, FindCategory(kAccountChartCategory)->keyword, charts);
+    return charts;
+}
+
 // The forms the charts' own folders show: a text has one place in the panel.
 std::vector<uint32_t> ChartFolderForms(const char* text, size_t size) {
     const Category* plans = FindCategory(kAccountChartCategory);
-    std::vector<ObjectRecord> charts;
-    ScanCategory(text, size, plans->keyword, charts);
+    const std::vector<ObjectRecord> charts = Charts(text, size);
     std::vector<uint32_t> ids;
     for (const ObjectRecord& chart : charts) {
         std::vector<FormRecord> forms;
@@ -67,7 +72,10 @@ void FillAccounting(StorageSession& session, const char* text, size_t size, Plug
     if (!ScanAccounting(text, size, record)) return;
     // Both are numbered by the accounting record's id.
     AddWorkbookTextItem(session, {}, L"OPERATION", record.Id, items, count, names::OperationForm);
-    AddWorkbookTextItem(session, {}, L"ACCOUNTCHART", record.Id, items, count, names::AccountForm);
+    // A chart of the same id shows that storage as its own account form.
+    bool chartOfThatId = false;
+    for (const ObjectRecord& chart : Charts(text, size)) chartOfThatId = chartOfThatId || chart.Id == record.Id;
+    if (!chartOfThatId) AddWorkbookTextItem(session, {}, L"ACCOUNTCHART", record.Id, items, count, names::AccountForm);
     for (const AccountingList& list : kLists) {
         ScratchItems forms;
         FillList(session, text, size, record, list, &forms.items, &forms.count);

@@ -232,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {},
                        {"Operation_Number2", "ProvList_Number10"}},
+        // The account form of a chart whose id is the record's: the chart's folder shows it.
+        AccountingCase{"ChartOfTheRecordsId",
+                       [](MdConfig& c) {
+                           MdObject chart = Named(2, "Основной");
+                           chart.workbook = "// форма счета";
+                           c.accountCharts = {chart};
+                           MdAccounting a;
+                           a.operationForm = "// операция";
+                           c.accounting = a;
+                       },
+                       {"Форма операции"},
+                       {}},
         // A form id the record does not name.
         AccountingCase{"FormTheRecordDoesNotName",
                        [](MdConfig& c) {

@@ -11,12 +11,12 @@ namespace {
 
 PluginHost* g_host = nullptr;
 
-const char* WINAPI TrampolineGetMsg(int moduleNumber, int id) { return g_host->ServeGetMsg(moduleNumber, id); }
-int WINAPI TrampolineMessage(int moduleNumber, unsigned flags, const char* help, const char* const* items, int n,
+const char* WINAPI TrampolineGetMsg(intptr_t moduleNumber, int id) { return g_host->ServeGetMsg(moduleNumber, id); }
+int WINAPI TrampolineMessage(intptr_t moduleNumber, unsigned flags, const char* help, const char* const* items, int n,
                              int buttons) {
     return g_host->ServeMessage(moduleNumber, flags, help, items, n, buttons);
 }
-int WINAPI TrampolineDialog(int moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items,
+int WINAPI TrampolineDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items,
                             int n) {
     return g_host->ServeDialog(moduleNumber, x1, y1, x2, y2, help, items, n);
 }
@@ -80,7 +80,7 @@ void PluginHost::Start() {
     if (started_ || !Loaded()) return;
     started_ = true;
     std::memset(&startup_, 0, sizeof startup_);
-    startup_.info.StructSize = sizeof startup_;  // 372: the host's record is longer than the plugin's
+    startup_.info.StructSize = sizeof startup_;  // the host's record is longer than the plugin's
     std::string path = PluginPath();
     std::strncpy(startup_.info.ModuleName, path.c_str(), sizeof startup_.info.ModuleName - 1);
     startup_.info.ModuleNumber = options_.moduleNumber;
@@ -96,9 +96,10 @@ void PluginHost::Start() {
 PluginInfo PluginHost::CallGetPluginInfo() {
     struct {
         PluginInfo info;
-        int newerField;
+        unsigned char newerFields[kHostPluginInfoSize - sizeof(PluginInfo)];
     } record{};
-    record.info.StructSize = sizeof record;  // 44, as the host hands it over
+    static_assert(sizeof record == kHostPluginInfoSize);
+    record.info.StructSize = sizeof record;  // as the host hands it over
     if (api_.GetPluginInfo) api_.GetPluginInfo(&record.info);
     return record.info;
 }
@@ -134,13 +135,13 @@ void PluginHost::Exit() {
     module_.Reset();
 }
 
-const char* PluginHost::ServeGetMsg(int, int id) {
+const char* PluginHost::ServeGetMsg(intptr_t, int id) {
     MessageIdsAsked.push_back(id);
     if (id < 0 || static_cast<size_t>(id) >= language_.messages.size()) return "";
     return language_.messages[static_cast<size_t>(id)].c_str();
 }
 
-int PluginHost::ServeMessage(int, unsigned flags, const char* help, const char* const* items, int n, int buttons) {
+int PluginHost::ServeMessage(intptr_t, unsigned flags, const char* help, const char* const* items, int n, int buttons) {
     MessageCall call;
     call.flags = flags;
     call.helpTopicGiven = help != nullptr;
@@ -152,7 +153,7 @@ int PluginHost::ServeMessage(int, unsigned flags, const char* help, const char* 
     return 0;
 }
 
-int PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n) {
+int PluginHost::ServeDialog(intptr_t, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n) {
     DialogCall call;
     call.x1 = x1;
     call.y1 = y1;

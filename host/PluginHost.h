@@ -64,13 +64,21 @@ struct Item {
 
 class Panel;
 
+// A 64-bit host passes an address as the module number: one above 4 GiB shows a plugin that
+// cuts it to 32 bits.
+#if defined(_WIN64)
+constexpr intptr_t kDefaultModuleNumber = 0x5A1000005A1;
+#else
+constexpr intptr_t kDefaultModuleNumber = 0x5A1;
+#endif
+
 class PluginHost {
 public:
     struct Options {
         std::string pluginDir;                      // folder holding Zindle.dll and its files
         std::string rootKey = "Software\\ZindleHost";  // the host's registry branch
         std::string language = "English";
-        int moduleNumber = 0x5A1;
+        intptr_t moduleNumber = kDefaultModuleNumber;
         bool lazyStart = false;  // SetStartupInfo right before the first OpenFilePlugin
     };
 
@@ -110,9 +118,9 @@ public:
     const LanguageFile& Language() const { return language_; }
 
     // Service entry points, reached from the static trampolines.
-    const char* ServeGetMsg(int moduleNumber, int id);
-    int ServeMessage(int moduleNumber, unsigned flags, const char* help, const char* const* items, int n, int buttons);
-    int ServeDialog(int moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n);
+    const char* ServeGetMsg(intptr_t moduleNumber, int id);
+    int ServeMessage(intptr_t moduleNumber, unsigned flags, const char* help, const char* const* items, int n, int buttons);
+    int ServeDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n);
     int ServeControl(HANDLE plugin, int command, void* param);
 
 private:
@@ -126,8 +134,9 @@ private:
     std::vector<Panel*> panels_;
     struct StartupRecord {
         PluginStartupInfo info;
-        unsigned char newerServices[36];
+        unsigned char newerServices[kHostStartupInfoSize - sizeof(PluginStartupInfo)];
     };
+    static_assert(sizeof(StartupRecord) == kHostStartupInfoSize);
     StartupRecord startup_{};
 };
 

@@ -1,5 +1,7 @@
 // Records of the host's ANSI plugin interface, laid out byte for byte as the host reads
-// and writes them. Every record that crosses the boundary is declared here once.
+// and writes them. Every record that crosses the boundary is declared here once. The 32-bit
+// host packs its panel items to 2 bytes; the 64-bit host lays every record out with natural
+// alignment. Each layout is pinned by its own asserts below.
 #pragma once
 
 #include <cstddef>
@@ -13,18 +15,20 @@ struct FarDialogItem;
 struct PluginPanelItem;
 
 // Services the host hands over in PluginStartupInfo; all use the Windows calling convention.
-using FarApiGetMsg = const char*(WINAPI*)(int ModuleNumber, int MsgId);
-using FarApiMessage = int(WINAPI*)(int ModuleNumber, unsigned int Flags, const char* HelpTopic,
+// The module number is pointer-sized: a 64-bit host passes an address in it.
+using FarApiGetMsg = const char*(WINAPI*)(intptr_t ModuleNumber, int MsgId);
+using FarApiMessage = int(WINAPI*)(intptr_t ModuleNumber, unsigned int Flags, const char* HelpTopic,
                                    const char* const* Items, int ItemsNumber, int ButtonsNumber);
-using FarApiDialog = int(WINAPI*)(int ModuleNumber, int X1, int Y1, int X2, int Y2,
+using FarApiDialog = int(WINAPI*)(intptr_t ModuleNumber, int X1, int Y1, int X2, int Y2,
                                   const char* HelpTopic, FarDialogItem* Item, int ItemsNumber);
 using FarApiControl = int(WINAPI*)(HANDLE hPlugin, int Command, void* Param);
 
-// The leading 336 bytes of the host's service table; a newer host hands over a longer one.
+// The leading part of the host's service table (336 bytes on 32-bit, 408 on 64-bit); a
+// current host hands over a longer one.
 struct PluginStartupInfo {
     int StructSize;
     char ModuleName[kHostPathChars];
-    int ModuleNumber;
+    intptr_t ModuleNumber;
     const char* RootKey;
     void* Menu;
     FarApiDialog Dialog;
@@ -33,16 +37,10 @@ struct PluginStartupInfo {
     FarApiControl Control;
     void* OtherServices[11];  // services this plugin never calls
 };
-static_assert(sizeof(PluginStartupInfo) == 336);
-static_assert(offsetof(PluginStartupInfo, ModuleName) == 4);
-static_assert(offsetof(PluginStartupInfo, ModuleNumber) == 264);
-static_assert(offsetof(PluginStartupInfo, RootKey) == 268);
-static_assert(offsetof(PluginStartupInfo, Dialog) == 276);
-static_assert(offsetof(PluginStartupInfo, Message) == 280);
-static_assert(offsetof(PluginStartupInfo, GetMsg) == 284);
-static_assert(offsetof(PluginStartupInfo, Control) == 288);
 
+#if !defined(_WIN64)
 #pragma pack(push, 2)
+#endif
 struct PluginPanelItem {
     // The file-find part of the item.
     uint32_t dwFileAttributes;
@@ -68,28 +66,32 @@ struct PluginPanelItem {
     uint32_t CRC32;
     uintptr_t Reserved[2];
 };
+#if !defined(_WIN64)
 #pragma pack(pop)
-static_assert(sizeof(PluginPanelItem) == 366);
-static_assert(offsetof(PluginPanelItem, dwFileAttributes) == 0);
-static_assert(offsetof(PluginPanelItem, nFileSizeHigh) == 28);
-static_assert(offsetof(PluginPanelItem, nFileSizeLow) == 32);
-static_assert(offsetof(PluginPanelItem, cFileName) == 44);
-static_assert(offsetof(PluginPanelItem, PackSizeHigh) == 318);
-static_assert(offsetof(PluginPanelItem, UserData) == 350);
+#endif
 
-// Only the item list and the cursor are read; the rest belongs to the host.
+// The plugin reads only the item list and the cursor; the rest belongs to the host.
 struct PanelInfo {
-    uint8_t HostHead[24];
+    int PanelType;
+    int Plugin;
+    int PanelRect[4];
     PluginPanelItem* PanelItems;
     int ItemsNumber;
-    uint8_t HostMiddle[8];
+    PluginPanelItem* SelectedItems;
+    int SelectedItemsNumber;
     int CurrentItem;
-    uint8_t HostTail[452];
+    int TopPanelItem;
+    int Visible;
+    int Focus;
+    int ViewMode;
+    char ColumnTypes[80];
+    char ColumnWidths[80];
+    char CurDir[kHostPathChars];
+    int ShortNames;
+    int SortMode;
+    uint32_t Flags;
+    uintptr_t Reserved;
 };
-static_assert(sizeof(PanelInfo) == 496);
-static_assert(offsetof(PanelInfo, PanelItems) == 24);
-static_assert(offsetof(PanelInfo, ItemsNumber) == 28);
-static_assert(offsetof(PanelInfo, CurrentItem) == 40);
 
 struct PluginInfo {
     int StructSize;
@@ -103,10 +105,6 @@ struct PluginInfo {
     int PluginConfigStringsNumber;
     const char* CommandPrefix;
 };
-static_assert(sizeof(PluginInfo) == 40);
-static_assert(offsetof(PluginInfo, PluginConfigStrings) == 28);
-static_assert(offsetof(PluginInfo, PluginConfigStringsNumber) == 32);
-static_assert(offsetof(PluginInfo, CommandPrefix) == 36);
 
 struct KeyBarTitles {
     char* Titles[12];
@@ -114,9 +112,6 @@ struct KeyBarTitles {
     char* AltTitles[12];
     char* ShiftTitles[12];
 };
-static_assert(sizeof(KeyBarTitles) == 48 * sizeof(char*));
-static_assert(offsetof(KeyBarTitles, CtrlTitles) == 48);
-static_assert(offsetof(KeyBarTitles, ShiftTitles) == 144);
 
 struct OpenPluginInfo {
     int StructSize;
@@ -137,13 +132,6 @@ struct OpenPluginInfo {
     const KeyBarTitles* KeyBar;
     const char* ShortcutData;
 };
-static_assert(sizeof(OpenPluginInfo) == 68);
-static_assert(offsetof(OpenPluginInfo, HostFile) == 8);
-static_assert(offsetof(OpenPluginInfo, PanelTitle) == 20);
-static_assert(offsetof(OpenPluginInfo, DescrFilesNumber) == 36);
-static_assert(offsetof(OpenPluginInfo, PanelModesArray) == 40);
-static_assert(offsetof(OpenPluginInfo, KeyBar) == 60);
-static_assert(offsetof(OpenPluginInfo, ShortcutData) == 64);
 
 struct FarDialogItem {
     int Type;
@@ -152,14 +140,166 @@ struct FarDialogItem {
     int X2;
     int Y2;
     int Focus;
-    int Selected;
+    union {
+        int Selected;
+        const char* History;  // other item types keep an address here: pointer-sized
+    };
     uint32_t Flags;
     int DefaultButton;
     char Data[512];
 };
+
+// What a current host hands over: longer records than the parts this plugin knows.
+constexpr int kHostStartupInfoSize = sizeof(void*) == 8 ? 480 : 372;
+constexpr int kHostPluginInfoSize = sizeof(void*) == 8 ? 80 : 44;
+// The host's full OpenPluginInfo; a StructSize below it gets the four key bar arrays declared here.
+constexpr int kHostOpenPluginInfoSize = sizeof(void*) == 8 ? 120 : 72;
+
+#if defined(_WIN64)
+
+static_assert(sizeof(PluginStartupInfo) == 408);
+static_assert(offsetof(PluginStartupInfo, ModuleName) == 4);
+static_assert(offsetof(PluginStartupInfo, ModuleNumber) == 264);
+static_assert(offsetof(PluginStartupInfo, RootKey) == 272);
+static_assert(offsetof(PluginStartupInfo, Menu) == 280);
+static_assert(offsetof(PluginStartupInfo, Dialog) == 288);
+static_assert(offsetof(PluginStartupInfo, Message) == 296);
+static_assert(offsetof(PluginStartupInfo, GetMsg) == 304);
+static_assert(offsetof(PluginStartupInfo, Control) == 312);
+
+static_assert(sizeof(PluginPanelItem) == 400);
+static_assert(offsetof(PluginPanelItem, nFileSizeHigh) == 28);
+static_assert(offsetof(PluginPanelItem, nFileSizeLow) == 32);
+static_assert(offsetof(PluginPanelItem, cFileName) == 44);
+static_assert(offsetof(PluginPanelItem, cAlternateFileName) == 304);
+static_assert(offsetof(PluginPanelItem, PackSizeHigh) == 320);
+static_assert(offsetof(PluginPanelItem, PackSize) == 324);
+static_assert(offsetof(PluginPanelItem, Flags) == 328);
+static_assert(offsetof(PluginPanelItem, NumberOfLinks) == 332);
+static_assert(offsetof(PluginPanelItem, Description) == 336);
+static_assert(offsetof(PluginPanelItem, Owner) == 344);
+static_assert(offsetof(PluginPanelItem, CustomColumnData) == 352);
+static_assert(offsetof(PluginPanelItem, CustomColumnNumber) == 360);
+static_assert(offsetof(PluginPanelItem, UserData) == 368);
+static_assert(offsetof(PluginPanelItem, CRC32) == 376);
+static_assert(offsetof(PluginPanelItem, Reserved) == 384);
+
+static_assert(sizeof(PanelInfo) == 512);
+static_assert(offsetof(PanelInfo, PanelItems) == 24);
+static_assert(offsetof(PanelInfo, ItemsNumber) == 32);
+static_assert(offsetof(PanelInfo, SelectedItems) == 40);
+static_assert(offsetof(PanelInfo, SelectedItemsNumber) == 48);
+static_assert(offsetof(PanelInfo, CurrentItem) == 52);
+static_assert(offsetof(PanelInfo, TopPanelItem) == 56);
+static_assert(offsetof(PanelInfo, Visible) == 60);
+static_assert(offsetof(PanelInfo, Focus) == 64);
+static_assert(offsetof(PanelInfo, ViewMode) == 68);
+static_assert(offsetof(PanelInfo, ColumnTypes) == 72);
+static_assert(offsetof(PanelInfo, ColumnWidths) == 152);
+static_assert(offsetof(PanelInfo, CurDir) == 232);
+static_assert(offsetof(PanelInfo, ShortNames) == 492);
+static_assert(offsetof(PanelInfo, SortMode) == 496);
+static_assert(offsetof(PanelInfo, Flags) == 500);
+static_assert(offsetof(PanelInfo, Reserved) == 504);
+
+static_assert(sizeof(PluginInfo) == 72);
+static_assert(offsetof(PluginInfo, Flags) == 4);
+static_assert(offsetof(PluginInfo, DiskMenuStrings) == 8);
+static_assert(offsetof(PluginInfo, DiskMenuNumbers) == 16);
+static_assert(offsetof(PluginInfo, DiskMenuStringsNumber) == 24);
+static_assert(offsetof(PluginInfo, PluginMenuStrings) == 32);
+static_assert(offsetof(PluginInfo, PluginMenuStringsNumber) == 40);
+static_assert(offsetof(PluginInfo, PluginConfigStrings) == 48);
+static_assert(offsetof(PluginInfo, PluginConfigStringsNumber) == 56);
+static_assert(offsetof(PluginInfo, CommandPrefix) == 64);
+
+static_assert(sizeof(KeyBarTitles) == 384);
+static_assert(offsetof(KeyBarTitles, CtrlTitles) == 96);
+static_assert(offsetof(KeyBarTitles, AltTitles) == 192);
+static_assert(offsetof(KeyBarTitles, ShiftTitles) == 288);
+
+static_assert(sizeof(OpenPluginInfo) == 112);
+static_assert(offsetof(OpenPluginInfo, Flags) == 4);
+static_assert(offsetof(OpenPluginInfo, HostFile) == 8);
+static_assert(offsetof(OpenPluginInfo, CurDir) == 16);
+static_assert(offsetof(OpenPluginInfo, Format) == 24);
+static_assert(offsetof(OpenPluginInfo, PanelTitle) == 32);
+static_assert(offsetof(OpenPluginInfo, InfoLines) == 40);
+static_assert(offsetof(OpenPluginInfo, InfoLinesNumber) == 48);
+static_assert(offsetof(OpenPluginInfo, DescrFiles) == 56);
+static_assert(offsetof(OpenPluginInfo, DescrFilesNumber) == 64);
+static_assert(offsetof(OpenPluginInfo, PanelModesArray) == 72);
+static_assert(offsetof(OpenPluginInfo, PanelModesNumber) == 80);
+static_assert(offsetof(OpenPluginInfo, StartPanelMode) == 84);
+static_assert(offsetof(OpenPluginInfo, StartSortMode) == 88);
+static_assert(offsetof(OpenPluginInfo, StartSortOrder) == 92);
+static_assert(offsetof(OpenPluginInfo, KeyBar) == 96);
+static_assert(offsetof(OpenPluginInfo, ShortcutData) == 104);
+
+static_assert(sizeof(FarDialogItem) == 552);
+static_assert(offsetof(FarDialogItem, Focus) == 20);
+static_assert(offsetof(FarDialogItem, Selected) == 24);
+static_assert(offsetof(FarDialogItem, History) == 24);
+static_assert(offsetof(FarDialogItem, Flags) == 32);
+static_assert(offsetof(FarDialogItem, DefaultButton) == 36);
+static_assert(offsetof(FarDialogItem, Data) == 40);
+
+#else
+
+static_assert(sizeof(PluginStartupInfo) == 336);
+static_assert(offsetof(PluginStartupInfo, ModuleName) == 4);
+static_assert(offsetof(PluginStartupInfo, ModuleNumber) == 264);
+static_assert(offsetof(PluginStartupInfo, RootKey) == 268);
+static_assert(offsetof(PluginStartupInfo, Menu) == 272);
+static_assert(offsetof(PluginStartupInfo, Dialog) == 276);
+static_assert(offsetof(PluginStartupInfo, Message) == 280);
+static_assert(offsetof(PluginStartupInfo, GetMsg) == 284);
+static_assert(offsetof(PluginStartupInfo, Control) == 288);
+
+static_assert(sizeof(PluginPanelItem) == 366);
+static_assert(offsetof(PluginPanelItem, dwFileAttributes) == 0);
+static_assert(offsetof(PluginPanelItem, nFileSizeHigh) == 28);
+static_assert(offsetof(PluginPanelItem, nFileSizeLow) == 32);
+static_assert(offsetof(PluginPanelItem, cFileName) == 44);
+static_assert(offsetof(PluginPanelItem, cAlternateFileName) == 304);
+static_assert(offsetof(PluginPanelItem, PackSizeHigh) == 318);
+static_assert(offsetof(PluginPanelItem, Description) == 334);
+static_assert(offsetof(PluginPanelItem, CustomColumnNumber) == 346);
+static_assert(offsetof(PluginPanelItem, UserData) == 350);
+static_assert(offsetof(PluginPanelItem, CRC32) == 354);
+static_assert(offsetof(PluginPanelItem, Reserved) == 358);
+
+static_assert(sizeof(PanelInfo) == 496);
+static_assert(offsetof(PanelInfo, PanelItems) == 24);
+static_assert(offsetof(PanelInfo, ItemsNumber) == 28);
+static_assert(offsetof(PanelInfo, SelectedItems) == 32);
+static_assert(offsetof(PanelInfo, CurrentItem) == 40);
+static_assert(offsetof(PanelInfo, ColumnTypes) == 60);
+static_assert(offsetof(PanelInfo, CurDir) == 220);
+static_assert(offsetof(PanelInfo, Reserved) == 492);
+
+static_assert(sizeof(PluginInfo) == 40);
+static_assert(offsetof(PluginInfo, PluginConfigStrings) == 28);
+static_assert(offsetof(PluginInfo, PluginConfigStringsNumber) == 32);
+static_assert(offsetof(PluginInfo, CommandPrefix) == 36);
+
+static_assert(sizeof(KeyBarTitles) == 192);
+static_assert(offsetof(KeyBarTitles, CtrlTitles) == 48);
+static_assert(offsetof(KeyBarTitles, ShiftTitles) == 144);
+
+static_assert(sizeof(OpenPluginInfo) == 68);
+static_assert(offsetof(OpenPluginInfo, HostFile) == 8);
+static_assert(offsetof(OpenPluginInfo, PanelTitle) == 20);
+static_assert(offsetof(OpenPluginInfo, DescrFilesNumber) == 36);
+static_assert(offsetof(OpenPluginInfo, PanelModesArray) == 40);
+static_assert(offsetof(OpenPluginInfo, KeyBar) == 60);
+static_assert(offsetof(OpenPluginInfo, ShortcutData) == 64);
+
 static_assert(sizeof(FarDialogItem) == 548);
 static_assert(offsetof(FarDialogItem, Focus) == 20);
 static_assert(offsetof(FarDialogItem, Selected) == 24);
 static_assert(offsetof(FarDialogItem, Flags) == 28);
 static_assert(offsetof(FarDialogItem, DefaultButton) == 32);
 static_assert(offsetof(FarDialogItem, Data) == 36);
+
+#endif

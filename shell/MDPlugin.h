@@ -18,6 +18,7 @@ constexpr int kObjectLevelOffset = 8;
 constexpr int kAccountingLevel = 18;      // object id: the accounting record's id
 constexpr int kAccountingListLevel = 19;  // object id: which accounting list (FolderContents.h)
 constexpr int kOtherTextsLevel = 20;
+constexpr int kNoLevel = -1;  // where no folder leads: lists nothing
 
 struct MDPlugin {
     char HostFile[kHostPathChars] = {};   // the file name exactly as the host offered it

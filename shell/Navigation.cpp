@@ -1,6 +1,7 @@
 // Moving an instance through its folder tree and describing the panel to the host. The folder
 // to enter is not looked up by name: the item under the host's cursor carries its level code
 // and object id; the name only extends the path text.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -72,7 +73,10 @@ int MDPlugin::SetDirectory(const char* dir) {
     const PluginPanelItem* cursor = ItemUnderCursor(this);
     if (!cursor) return 0;
     const uint32_t cursorObject = cursor->PackSizeHigh;
-    const int cursorLevel = static_cast<int>(cursor->UserData);
+    // A file item's UserData holds a stream's address: only a number that is a level whole is
+    // taken for one (a 64-bit address cut to an int could pass for the root).
+    const int cursorLevel = cursor->UserData <= static_cast<uintptr_t>(INT_MAX) ? static_cast<int>(cursor->UserData)
+                                                                                : kNoLevel;
 
     const std::string tidy = TidyName(dir);
     const bool fromTop = tidy[0] == '\\';

@@ -1,15 +1,14 @@
 // The parameter records handed to "ZipDllExec" and "UnzDllExec", declared once for
 // the plugin, which fills them, and for our own libraries in ziplibs/, which read them. The
-// layout is binding byte for byte: other libraries of those names read the same records.
+// 32-bit layout is binding byte for byte: other libraries of those names read the same records.
+// The 64-bit layout is ours: the same fields with natural alignment.
 //
-// Fields whose meaning the libraries keep to themselves are named by their offset and carry the
-// fixed value that the plugin writes there.
+// Fields whose meaning the libraries keep to themselves are named by their offset in the 32-bit
+// layout and carry the fixed value that the plugin writes there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-static_assert(sizeof(void*) == 4, "the records hold 32-bit addresses: build for 32-bit Windows");
 
 // The callback both records carry: one argument, the address of a record of the library's;
 // 32-bit result. Windows standard calling convention.
@@ -27,9 +26,11 @@ constexpr uint32_t kUnzipField56 = 1;
 constexpr uint32_t kUnzipField60 = 1;
 constexpr uint32_t kUnzipField72 = 7;
 
+#if !defined(_WIN64)
 #pragma pack(push, 1)
+#endif
 
-// Passed to "ZipDllExec": 16516 bytes.
+// Passed to "ZipDllExec": 16516 bytes (32920 on 64-bit).
 struct ZipParams {
     uint32_t Field0;                   // 0
     uint32_t Field4;                   // 0
@@ -47,7 +48,7 @@ struct ZipParams {
     char* FileSpecs[kMaxFileSpecs];    // the names of what goes into the zip, 261-byte buffers
 };
 
-// Passed to "UnzDllExec": 16460 bytes.
+// Passed to "UnzDllExec": 16460 bytes (32864 on 64-bit).
 struct UnzipParams {
     uint32_t Field0;                   // 0
     uint32_t Field4;                   // 0
@@ -64,7 +65,44 @@ struct UnzipParams {
     char* FileSpecs[kMaxFileSpecs];    // slot 0: "*.*"; the others are not set
 };
 
+#if !defined(_WIN64)
 #pragma pack(pop)
+#endif
+
+#if defined(_WIN64)
+
+static_assert(sizeof(ZipParams) == 32920);
+static_assert(offsetof(ZipParams, Field0) == 0);
+static_assert(offsetof(ZipParams, Field4) == 4);
+static_assert(offsetof(ZipParams, Version) == 8);
+static_assert(offsetof(ZipParams, Callback) == 16);
+static_assert(offsetof(ZipParams, Zeros16) == 24);
+static_assert(offsetof(ZipParams, Field60) == 68);
+static_assert(offsetof(ZipParams, Zeros64) == 72);
+static_assert(offsetof(ZipParams, Field80) == 88);
+static_assert(offsetof(ZipParams, Zeros84) == 92);
+static_assert(offsetof(ZipParams, Bytes112) == 120);
+static_assert(offsetof(ZipParams, FileSpecCount) == 128);
+static_assert(offsetof(ZipParams, ZipName) == 136);
+static_assert(offsetof(ZipParams, Field128) == 144);
+static_assert(offsetof(ZipParams, FileSpecs) == 152);
+
+static_assert(sizeof(UnzipParams) == 32864);
+static_assert(offsetof(UnzipParams, Field0) == 0);
+static_assert(offsetof(UnzipParams, Field4) == 4);
+static_assert(offsetof(UnzipParams, Version) == 8);
+static_assert(offsetof(UnzipParams, Callback) == 16);
+static_assert(offsetof(UnzipParams, Zeros16) == 24);
+static_assert(offsetof(UnzipParams, Field36) == 44);
+static_assert(offsetof(UnzipParams, Zeros40) == 48);
+static_assert(offsetof(UnzipParams, Field56) == 64);
+static_assert(offsetof(UnzipParams, Field60) == 68);
+static_assert(offsetof(UnzipParams, FileSpecCount) == 72);
+static_assert(offsetof(UnzipParams, ZipName) == 80);
+static_assert(offsetof(UnzipParams, Field72) == 88);
+static_assert(offsetof(UnzipParams, FileSpecs) == 96);
+
+#else
 
 static_assert(sizeof(ZipParams) == 16516);
 static_assert(offsetof(ZipParams, Field0) == 0);
@@ -96,3 +134,5 @@ static_assert(offsetof(UnzipParams, FileSpecCount) == 64);
 static_assert(offsetof(UnzipParams, ZipName) == 68);
 static_assert(offsetof(UnzipParams, Field72) == 72);
 static_assert(offsetof(UnzipParams, FileSpecs) == 76);
+
+#endif

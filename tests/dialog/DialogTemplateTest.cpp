@@ -11,12 +11,17 @@
 
 namespace {
 
-constexpr int kModuleNumber = 0x77;
+// Pointer-sized: above 4 GiB on 64-bit, as a 64-bit host passes it.
+#if defined(_WIN64)
+constexpr intptr_t kModuleNumber = 0x123450000077;
+#else
+constexpr intptr_t kModuleNumber = 0x77;
+#endif
 
-std::vector<std::pair<int, int>> g_asked;  // module number, id
+std::vector<std::pair<intptr_t, int>> g_asked;  // module number, id
 std::string g_longText;
 
-const char* WINAPI FakeGetMsg(int moduleNumber, int id) {
+const char* WINAPI FakeGetMsg(intptr_t moduleNumber, int id) {
     g_asked.emplace_back(moduleNumber, id);
     switch (id) {
         case 7: return "seven";
@@ -77,7 +82,7 @@ TEST_F(DialogTemplate, TakesMessageIdsBelowTwoThousandAndLiteralTextsOtherwise) 
     EXPECT_STREQ(items[1].Data, "last id");
     EXPECT_STREQ(items[2].Data, kLiteral);
     EXPECT_STREQ(items[3].Data, "");
-    EXPECT_EQ(g_asked, (std::vector<std::pair<int, int>>{{kModuleNumber, 7}, {kModuleNumber, 1999}, {kModuleNumber, 13}}));
+    EXPECT_EQ(g_asked, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 7}, {kModuleNumber, 1999}, {kModuleNumber, 13}}));
 }
 
 TEST_F(DialogTemplate, CutsATextLongerThanTheItemHolds) {

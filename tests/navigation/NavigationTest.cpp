@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -317,7 +318,10 @@ TEST_F(Navigation, OpenPluginInfoFillsItsFieldsAndLeavesTheHostsOwn) {
     std::memset(&info, 0x5A, sizeof info);  // what the host left in the record
     host_->Api().GetOpenPluginInfo(panel_->Handle(), &info);
 
-    EXPECT_EQ(info.StructSize, 68);
+    // The part the plugin knows, short of the host's full record: the host then reads four key
+    // bar arrays, the ones the plugin fills.
+    EXPECT_EQ(info.StructSize, sizeof(void*) == 8 ? 112 : 68);
+    EXPECT_LT(info.StructSize, kHostOpenPluginInfoSize);
     EXPECT_EQ(info.Flags, OPIF_ADDDOTS);
     ASSERT_NE(info.HostFile, nullptr);
     EXPECT_EQ(std::string(info.HostFile), file_);
@@ -334,8 +338,10 @@ TEST_F(Navigation, OpenPluginInfoFillsItsFieldsAndLeavesTheHostsOwn) {
     EXPECT_NE(info.KeyBar, nullptr);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
-    for (size_t offset = 40; offset < 60; ++offset) EXPECT_EQ(bytes[offset], 0x5A) << offset;
-    for (size_t offset = 64; offset < 68; ++offset) EXPECT_EQ(bytes[offset], 0x5A) << offset;
+    for (size_t offset = offsetof(OpenPluginInfo, PanelModesArray); offset < offsetof(OpenPluginInfo, KeyBar); ++offset)
+        EXPECT_EQ(bytes[offset], 0x5A) << offset;
+    for (size_t offset = offsetof(OpenPluginInfo, ShortcutData); offset < sizeof info; ++offset)
+        EXPECT_EQ(bytes[offset], 0x5A) << offset;
 }
 
 }  // namespace

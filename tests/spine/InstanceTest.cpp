@@ -14,7 +14,7 @@ using spine_testing::InstallLibrary;
 using spine_testing::MakeCompoundFile;
 
 std::vector<std::string> g_lines;  // the line of each warning box
-int WINAPI RecordMessage(int, unsigned, const char*, const char* const* items, int n, int) {
+int WINAPI RecordMessage(intptr_t, unsigned, const char*, const char* const* items, int n, int) {
     g_lines.push_back(n > 1 && items[1] ? items[1] : "");
     return 0;
 }

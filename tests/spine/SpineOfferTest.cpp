@@ -294,7 +294,11 @@ TEST_F(OfferTest, SameNamedLibrariesOutsideThePluginFolderAreNotLoaded) {
 // folders (a file item carries a stream's address): such a level lists nothing.
 TEST_F(OfferTest, AtALevelThatNoFolderLeadsToNothingIsListed) {
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
-    for (uintptr_t level : {uintptr_t{1}, uintptr_t{21}, uintptr_t{0x7FFE1234}, ~uintptr_t{0}}) {
+    std::vector<uintptr_t> levels = {1, 21, 0x7FFE1234, ~uintptr_t{0}};
+#if defined(_WIN64)
+    levels.push_back(uintptr_t{1} << 32);  // an address that, cut to 32 bits, reads as the root's 0
+#endif
+    for (uintptr_t level : levels) {
         SCOPED_TRACE(level);
         auto panel = host_->OpenFile(scratch_.File("BOOK.MD"));
         ASSERT_TRUE(panel);

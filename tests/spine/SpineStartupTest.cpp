@@ -16,27 +16,36 @@ using spine_testing::PutValue;
 using testing_support::DistDir;
 
 struct ServiceLog {
-    std::vector<std::pair<int, int>> getMsg;  // module number, message id
-    std::vector<int> messageModules;
+    std::vector<std::pair<intptr_t, int>> getMsg;  // module number, message id
+    std::vector<intptr_t> messageModules;
     std::string texts[16];
     bool wrongServiceCalled = false;
 };
 ServiceLog g_log;
 
-const char* WINAPI LoggedGetMsg(int module, int id) {
+const char* WINAPI LoggedGetMsg(intptr_t module, int id) {
     g_log.getMsg.emplace_back(module, id);
     return (id >= 0 && id < 16) ? g_log.texts[id].c_str() : "";
 }
-const char* WINAPI WrongGetMsg(int, int) {
+const char* WINAPI WrongGetMsg(intptr_t, int) {
     g_log.wrongServiceCalled = true;
     return "wrong";
 }
-int WINAPI LoggedMessage(int module, unsigned, const char*, const char* const*, int, int) {
+int WINAPI LoggedMessage(intptr_t module, unsigned, const char*, const char* const*, int, int) {
     g_log.messageModules.push_back(module);
     return 0;
 }
 
-constexpr int kModuleNumber = 0x2B67;
+// A 64-bit host passes an address: a number above 4 GiB must reach the services whole.
+#if defined(_WIN64)
+constexpr intptr_t kModuleNumber = 0x7FF2B6700010;
+#else
+constexpr intptr_t kModuleNumber = 0x2B67;
+#endif
+
+// The leading parts the plugin knows of the host's records.
+constexpr size_t kKnownStartupInfo = sizeof(void*) == 8 ? 408 : 336;
+constexpr int kKnownPluginInfo = sizeof(void*) == 8 ? 72 : 40;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -67,9 +76,9 @@ protected:
     void Bind(const char* name, T& slot) {
         slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     }
-    // The host's record: 372 bytes, the plugin's 336 first.
+    // The host's record: longer than the plugin's, which comes first.
     void Fill(PluginStartupInfo& info) const {
-        info.StructSize = 372;
+        info.StructSize = kHostStartupInfoSize;
         std::strncpy(info.ModuleName, moduleName_.c_str(), sizeof info.ModuleName - 1);
         info.ModuleNumber = kModuleNumber;
         info.RootKey = rootKey_.c_str();
@@ -79,8 +88,9 @@ protected:
     void Start() {
         struct {
             PluginStartupInfo info;
-            unsigned char newer[36];
+            unsigned char newer[kHostStartupInfoSize - sizeof(PluginStartupInfo)];
         } record{};
+        static_assert(sizeof record == kHostStartupInfoSize);
         Fill(record.info);
         setStartupInfo_(&record.info);
     }
@@ -102,8 +112,10 @@ protected:
     void(WINAPI* closePlugin_)(HANDLE) = nullptr;
 };
 
-// The record ends where readable memory ends: reading past its 336 bytes would fault.
-TEST_F(StartupTest, SetStartupInfoReadsNoMoreThanItsOwn336Bytes) {
+// The record ends where readable memory ends: reading past the part the plugin knows (336
+// bytes, 408 on 64-bit) would fault.
+TEST_F(StartupTest, SetStartupInfoReadsNoMoreThanThePartItKnows) {
+    ASSERT_EQ(sizeof(PluginStartupInfo), kKnownStartupInfo);
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     auto* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_COMMIT, PAGE_READWRITE));
@@ -117,7 +129,7 @@ TEST_F(StartupTest, SetStartupInfoReadsNoMoreThanItsOwn336Bytes) {
 
     PluginInfo pi{};
     getPluginInfo_(&pi);
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}}));
     VirtualFree(base, 0, MEM_RELEASE);
 }
 
@@ -135,14 +147,14 @@ TEST_F(StartupTest, TheServiceTableIsCopiedWhole) {
     PluginInfo pi{};
     getPluginInfo_(&pi);
     EXPECT_FALSE(g_log.wrongServiceCalled);
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}}));
 
     // The module name kept is the one given: the libraries are found beside it.
     EXPECT_TRUE(AcceptsBook());
     EXPECT_TRUE(g_log.messageModules.empty());
     ASSERT_TRUE(DeleteFileA(plugins_.File("ZIPDLL.LIB").c_str()));
     EXPECT_FALSE(AcceptsBook());
-    EXPECT_EQ(g_log.messageModules, std::vector<int>{kModuleNumber});
+    EXPECT_EQ(g_log.messageModules, std::vector<intptr_t>{kModuleNumber});
 }
 
 TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
@@ -150,14 +162,17 @@ TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
     // The host hands over a longer record, filled with what it had there.
     struct {
         PluginInfo info;
-        int newer;
+        unsigned char newer[kHostPluginInfoSize - sizeof(PluginInfo)];
     } record;
+    static_assert(sizeof record == kHostPluginInfoSize);
     std::memset(&record, 0xAB, sizeof record);
     record.info.StructSize = sizeof record;
     getPluginInfo_(&record.info);
+    uintptr_t untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
 
     const PluginInfo& pi = record.info;
-    EXPECT_EQ(pi.StructSize, 40);
+    EXPECT_EQ(pi.StructSize, kKnownPluginInfo);
     EXPECT_EQ(pi.Flags, 0u);
     EXPECT_EQ(pi.DiskMenuStrings, nullptr);
     EXPECT_EQ(pi.DiskMenuNumbers, nullptr);
@@ -167,8 +182,8 @@ TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
     ASSERT_EQ(pi.PluginConfigStringsNumber, 1);
     ASSERT_NE(pi.PluginConfigStrings, nullptr);
     EXPECT_EQ(pi.PluginConfigStrings[0], g_log.texts[4].c_str());
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(pi.CommandPrefix), 0xABABABABu);  // not written
-    EXPECT_EQ(static_cast<unsigned>(record.newer), 0xABABABABu);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pi.CommandPrefix), untouched);  // not written
+    for (unsigned char b : record.newer) EXPECT_EQ(b, 0xAB);
 
     // The entry's text is asked for again at every call.
     g_log.texts[4] = "Zindle, another text of message 4 that does not fit the old buffer";
@@ -176,7 +191,7 @@ TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
     getPluginInfo_(&again);
     ASSERT_EQ(again.PluginConfigStringsNumber, 1);
     EXPECT_STREQ(again.PluginConfigStrings[0], g_log.texts[4].c_str());
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<int, int>>{{kModuleNumber, 4}, {kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}, {kModuleNumber, 4}}));
 }
 
 // Before the host has handed over its services the settings are 0: nothing is accepted, and

@@ -1,9 +1,11 @@
 // The zip and unzip calls, driven into the check library (tests/checkzip), which
 // checks every field of each record it receives, and into the record filling directly.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -67,31 +69,50 @@ TEST_F(ZipCallsTest, ArchiveCallbackReturnsZero) {
     EXPECT_EQ(ArchiveCallback(nullptr), 0u);
 }
 
+// A record as the libraries read its bytes: the callback's address at one offset, 4-byte values
+// at others, and zero everywhere else, the alignment gaps of the 64-bit layout included.
+struct RecordImage {
+    size_t size;
+    size_t callbackOffset;
+    std::vector<std::pair<size_t, uint32_t>> words;  // offset, value
+};
+
+#if defined(_WIN64)
+const RecordImage kZipImage{32920, 16, {{8, kCheckZipVersion}, {68, 8}, {88, 1}, {144, 7}}};
+const RecordImage kUnzipImage{32864, 16, {{8, kCheckUnzipVersion}, {44, 1}, {64, 1}, {68, 1}, {88, 7}}};
+#else
+const RecordImage kZipImage{16516, 12, {{8, kCheckZipVersion}, {60, 8}, {80, 1}, {128, 7}}};
+const RecordImage kUnzipImage{16460, 12, {{8, kCheckUnzipVersion}, {36, 1}, {56, 1}, {60, 1}, {72, 7}}};
+#endif
+
+void ExpectImage(const void* record, size_t size, const RecordImage& image) {
+    ASSERT_EQ(size, image.size);
+    const auto* b = static_cast<const unsigned char*>(record);
+    std::vector<bool> set(size, false);
+    uintptr_t callback = 0;
+    std::memcpy(&callback, b + image.callbackOffset, sizeof callback);
+    EXPECT_EQ(callback, reinterpret_cast<uintptr_t>(&ArchiveCallback));
+    std::fill_n(set.begin() + static_cast<ptrdiff_t>(image.callbackOffset), sizeof callback, true);
+    for (auto [offset, value] : image.words) {
+        uint32_t v = 0;
+        std::memcpy(&v, b + offset, sizeof v);
+        EXPECT_EQ(v, value) << "offset " << offset;
+        std::fill_n(set.begin() + static_cast<ptrdiff_t>(offset), sizeof v, true);
+    }
+    for (size_t i = 0; i < size; ++i) {
+        if (!set[i]) {
+            ASSERT_EQ(b[i], 0) << "offset " << i;
+        }
+    }
+}
+
 TEST_F(ZipCallsTest, FillZipParamsWritesTheTableAndAsksTheVersionAnew) {
     auto p = std::make_unique<ZipParams>();
     std::memset(p.get(), 0xCC, sizeof *p);
     const int before = zip_->versionCalls;
     FillZipParams(*archiver_, *p);
     EXPECT_EQ(zip_->versionCalls, before + 1);
-    const auto* b = reinterpret_cast<const unsigned char*>(p.get());
-    auto u32 = [&](size_t off) {
-        uint32_t v;
-        std::memcpy(&v, b + off, 4);
-        return v;
-    };
-    EXPECT_EQ(u32(0), 0u);
-    EXPECT_EQ(u32(4), 0u);
-    EXPECT_EQ(u32(8), kCheckZipVersion);
-    EXPECT_EQ(u32(12), reinterpret_cast<uint32_t>(&ArchiveCallback));
-    for (size_t off = 16; off <= 56; off += 4) EXPECT_EQ(u32(off), 0u) << off;
-    EXPECT_EQ(u32(60), 8u);
-    for (size_t off = 64; off <= 76; off += 4) EXPECT_EQ(u32(off), 0u) << off;
-    EXPECT_EQ(u32(80), 1u);
-    for (size_t off = 84; off <= 116; off += 4) EXPECT_EQ(u32(off), 0u) << off;
-    EXPECT_EQ(u32(120), 0u);
-    EXPECT_EQ(u32(124), 0u);
-    EXPECT_EQ(u32(128), 7u);
-    for (size_t off = 132; off < sizeof(ZipParams); off += 4) ASSERT_EQ(u32(off), 0u) << off;
+    ExpectImage(p.get(), sizeof *p, kZipImage);
     FillZipParams(*archiver_, *p);
     EXPECT_EQ(zip_->versionCalls, before + 2);
 }
@@ -100,25 +121,7 @@ TEST_F(ZipCallsTest, FillUnzipParamsWritesTheTable) {
     auto p = std::make_unique<UnzipParams>();
     std::memset(p.get(), 0xCC, sizeof *p);
     FillUnzipParams(*archiver_, *p);
-    const auto* b = reinterpret_cast<const unsigned char*>(p.get());
-    auto u32 = [&](size_t off) {
-        uint32_t v;
-        std::memcpy(&v, b + off, 4);
-        return v;
-    };
-    EXPECT_EQ(u32(0), 0u);
-    EXPECT_EQ(u32(4), 0u);
-    EXPECT_EQ(u32(8), kCheckUnzipVersion);
-    EXPECT_EQ(u32(12), reinterpret_cast<uint32_t>(&ArchiveCallback));
-    for (size_t off = 16; off <= 32; off += 4) EXPECT_EQ(u32(off), 0u) << off;
-    EXPECT_EQ(u32(36), 1u);
-    for (size_t off = 40; off <= 52; off += 4) EXPECT_EQ(u32(off), 0u) << off;
-    EXPECT_EQ(u32(56), 1u);
-    EXPECT_EQ(u32(60), 1u);
-    EXPECT_EQ(u32(64), 0u);
-    EXPECT_EQ(u32(68), 0u);
-    EXPECT_EQ(u32(72), 7u);
-    for (size_t off = 76; off < sizeof(UnzipParams); off += 4) ASSERT_EQ(u32(off), 0u) << off;
+    ExpectImage(p.get(), sizeof *p, kUnzipImage);
 }
 
 TEST(ZipCallsNotLoaded, FillGivesVersionZeroAndErrorState3) {

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Configures and builds the plugin, its libraries, the host and the tests into build/.
+# Configures and builds the plugin, its libraries, the host and the tests twice: 32-bit into
+# build/ and 64-bit into build64/, which the 32-bit build makes beside itself. Each build has a
+# Wine prefix of its own kind.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZINDLE_BUILD:-$root/build}"
+build="${build%/}"
+build64="${build}64"
 
 "$root/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null
 
-# A Wine prefix of the build's own, made once, and a server kept alive for the whole run.
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
+# A prefix made once; one of the other kind (made before the builds said which) is made anew.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
+make_prefix() {  # folder, win32 or win64
+  local prefix="$1" arch="$2"
+  if [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$arch" "$prefix/system.reg"; then rm -rf "$prefix"; fi
+  [ -f "$prefix/system.reg" ] && return 0
+  mkdir -p "$prefix"
+  WINEPREFIX="$prefix" WINEARCH="$arch" wineboot -i >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" wineserver -w
+}
+make_prefix "$build/wineprefix" win32 &
+make_prefix "$build64/wineprefix" win64 &
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw32.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DZINDLE_X64_BUILD_DIR="$build64" >/dev/null
 fi
+wait
+cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null

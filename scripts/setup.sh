@@ -2,7 +2,10 @@
 # Installs what building and testing need on a Debian machine; quiet and quick when all is there.
 set -euo pipefail
 
-packages=(locales g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 googletest cmake make python3-olefile zip unzip)
+# Both builds: the 32-bit and 64-bit cross compilers (mingw's zlib holds both), and Wine of
+# both kinds (wine64 runs the 64-bit build in a 64-bit prefix).
+packages=(locales g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine32:i386 wine64
+          googletest cmake make python3-olefile zip unzip)
 
 missing=()
 for p in "${packages[@]}"; do

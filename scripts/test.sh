@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test under Wine.
+# The test command: installs what is missing, builds both, and runs every test under Wine: the
+# 32-bit suite in build/ under 32-bit Wine, then the same suite in build64/ under 64-bit Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZINDLE_BUILD:-$root/build}"
+build="${build%/}"
+trees=("$build" "${build}64")
 
 "$root/scripts/build.sh"
 
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
-wineserver -p 2>/dev/null || true  # already running is fine
-# Wine's own services start with the first program and outlive it; started here, they do not
-# hold the output pipes of the tests open.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+# A server per prefix kept alive for the whole run. Wine's own services start with the first
+# program and outlive it; started here, they do not hold the output pipes of the tests open.
+export WINEDEBUG=-all
+for tree in "${trees[@]}"; do
+  WINEPREFIX="$tree/wineprefix" wineserver -p 2>/dev/null || true  # already running is fine
+  "$tree/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
+done
+trap 'for tree in "${trees[@]}"; do WINEPREFIX="$tree/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
+status=0
+for tree in "${trees[@]}"; do
+  ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" "$@" || status=1
+done
+exit "$status"

@@ -44,11 +44,18 @@ void PrintOverview() {
     WriteOut(text + kOptions);
 }
 
+// The plugin folder beside the program: Zindle, as the build lays it out, or the release
+// package's folder of the program's own kind, x86\Zindle (x64\Zindle for a 64-bit program).
 std::string DefaultPluginDir() {
     char exe[MAX_PATH + 1];
     DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
     if (n == 0 || n >= sizeof exe) return "Zindle";
-    return host::JoinPath(host::FolderOf(std::string(exe, n)), "Zindle");
+    const std::string beside = host::FolderOf(std::string(exe, n));
+    const std::string plain = host::JoinPath(beside, "Zindle");
+    const std::string packaged = host::JoinPath(host::JoinPath(beside, sizeof(void*) == 8 ? "x64" : "x86"), "Zindle");
+    if (!host::FileExists(host::JoinPath(plain, "Zindle.dll")) && host::FileExists(host::JoinPath(packaged, "Zindle.dll")))
+        return packaged;
+    return plain;
 }
 
 int Run(const Args& all) {

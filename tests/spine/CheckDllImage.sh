@@ -1,17 +1,25 @@
 #!/bin/sh
-# Checks the plugin DLL as the host and Windows see it: a PE32 i386 DLL that imports only
-# Windows system DLLs and exports exactly the host's twelve entry points under plain names.
-# Usage: CheckDllImage.sh OBJDUMP DLL
+# Checks a DLL as the host and Windows see it: an image of the build's format (pei-i386, PE32 for
+# the 32-bit build; pei-x86-64, PE32+ for the 64-bit one) that imports only Windows system DLLs
+# and exports exactly the given entry points under plain names.
+# Usage: CheckDllImage.sh OBJDUMP FORMAT DLL EXPORT...
 set -eu
 objdump="$1"
-dll="$2"
-dump="$("$objdump" -p "$dll")"
+format="$2"
+dll="$3"
+shift 3
+dump="$(LC_ALL=C "$objdump" -p "$dll")"
 fail=0
 
 say() { echo "$dll: $*" >&2; fail=1; }
 
-echo "$dump" | grep -q "file format pei-i386" || say "not a pei-i386 image"
-echo "$dump" | grep -Eq "^Magic[[:space:]]+010b[[:space:]]+\(PE32\)" || say "not PE32"
+case "$format" in
+  pei-i386) magic="010b[[:space:]]+\(PE32\)" ;;
+  pei-x86-64) magic="020b[[:space:]]+\(PE32\+\)" ;;
+  *) echo "unknown format $format" >&2; exit 2 ;;
+esac
+echo "$dump" | grep -q "file format $format\$" || say "not a $format image"
+echo "$dump" | grep -Eq "^Magic[[:space:]]+$magic" || say "not of the optional header kind of $format"
 echo "$dump" | sed -n '/^Characteristics/,/^$/p' | grep -qx "[[:space:]]*DLL" || say "not marked as a DLL"
 
 # Shipped with every Windows; anything else (the compiler's runtime DLLs above all) is a fault.
@@ -25,8 +33,8 @@ for d in $imports; do
   esac
 done
 
-expected="ClosePlugin Configure ExitFAR FreeFindData GetFiles GetFindData GetOpenPluginInfo GetPluginInfo OpenFilePlugin PutFiles SetDirectory SetStartupInfo"
-exports="$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort | tr '\n' ' ' | sed 's/ $//')"
+expected="$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+exports="$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 [ "$exports" = "$expected" ] || say "exports [$exports], expected [$expected]"
 
 exit $fail

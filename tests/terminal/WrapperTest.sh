@@ -5,6 +5,8 @@
 set -uo pipefail
 wrapper="$1"
 export ZINDLE_BUILD="$2" ZINDLE_WINEPREFIX="$2/wineprefix"
+# A caller's locale that only the build has compiled: found there, bash says nothing about it.
+[ -d "$2/locale" ] && export LOCPATH="$2/locale"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"

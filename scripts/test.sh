@@ -11,7 +11,7 @@ trees=("$build" "${build}64")
 
 # A server per prefix kept alive for the whole run. Wine's own services start with the first
 # program and outlive it; started here, they do not hold the output pipes of the tests open.
-export WINEDEBUG=-all
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
 for tree in "${trees[@]}"; do
   WINEPREFIX="$tree/wineprefix" wineserver -p 2>/dev/null || true  # already running is fine
   "$tree/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
@@ -19,6 +19,6 @@ done
 trap 'for tree in "${trees[@]}"; do WINEPREFIX="$tree/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
 status=0
 for tree in "${trees[@]}"; do
-  ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" "$@" || status=1
+  WINEPREFIX="$tree/wineprefix" ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" "$@" || status=1
 done
 exit "$status"

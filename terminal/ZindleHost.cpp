@@ -2,6 +2,9 @@
 // walks, reads and edits MD files from the command line.
 #include <windows.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostTerminal.h"
@@ -11,7 +14,7 @@ namespace zhost {
 namespace {
 
 const char kOverview[] =
-    "usage: zindle [--plugin DIR] [--raw] [--root-key KEY] COMMAND ARGS...\n"
+    "usage: zindle [--plugin DIR] [--raw] [--root-key KEY] COMMAND [OPTIONS] ARGS...\n"
     "\n"
     "FILE is an MD file; PATH is a place in its panel, folder names joined by '/',\n"
     "for example 'Документы/Счет/Модуль документа'.\n"
@@ -24,7 +27,12 @@ const char kOptions[] =
     "  --plugin DIR    the plugin folder (default: Zindle beside this program)\n"
     "  --raw           texts as their stored bytes (Windows-1251), names as the plugin gives them\n"
     "  --root-key KEY  the host's registry branch under HKEY_CURRENT_USER (default Software\\Zindle\\Host)\n"
-    "  --help          this text; 'zindle COMMAND --help' tells about one command\n";
+    "  --help          this text; 'zindle COMMAND --help' tells about one command\n"
+    "  --version       the program's version and the plugin's\n"
+    "  --              what follows is no option (a grep PATTERN that starts with '-')\n"
+    "\n"
+    "exit status: 0 done, 1 failed, 2 wrong arguments, 3 the MD file is in use by another\n"
+    "program (nothing done: try again); grep and diff: 0 found or same, 1 none or different.\n";
 
 const Command* FindCommand(const std::string& name) {
     for (const auto& c : Commands())
@@ -58,19 +66,46 @@ std::string DefaultPluginDir() {
     return plain;
 }
 
+std::vector<std::string> Words(const char* list) {
+    std::vector<std::string> words;
+    std::istringstream in(list);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// A command's own option: "-il" is "-i" and "-l" where those are single letters it takes.
+void TakeFlag(const Command& command, const std::string& a, std::set<std::string>& flags) {
+    auto accepted = Words(command.flags);
+    auto takes = [&](const std::string& f) { return std::find(accepted.begin(), accepted.end(), f) != accepted.end(); };
+    if (takes(a)) {
+        flags.insert(a);
+        return;
+    }
+    bool letters = a.size() > 2 && a[1] != '-';
+    for (size_t i = 1; letters && i < a.size(); ++i) letters = takes(std::string("-") + a[i]);
+    if (!letters) throw Failure(std::string(command.name) + ": unknown option " + a, kStatusUsage);
+    for (size_t i = 1; i < a.size(); ++i) flags.insert(std::string("-") + a[i]);
+}
+
 int Run(const Args& all) {
     HostOptions options;
-    bool help = false;
+    bool help = false, version = false, noMoreOptions = false;
     std::string pluginDir;
     const Command* command = nullptr;
     Args args;
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string& a = all[i];
         auto value = [&](const char* option) {
-            if (i + 1 >= all.size()) throw Failure(std::string(option) + " needs a value", 2);
+            if (i + 1 >= all.size()) throw Failure(std::string(option) + " needs a value", kStatusUsage);
             return all[++i];
         };
-        if (a == "--plugin") {
+        if (noMoreOptions) {
+            args.push_back(a);
+        } else if (a == "--" && command && command->run != Config) {
+            noMoreOptions = true;
+        } else if (a == "--version") {
+            version = true;
+        } else if (a == "--plugin") {
             pluginDir = value("--plugin");
         } else if (a == "--root-key") {
             options.rootKey = value("--root-key");
@@ -80,10 +115,16 @@ int Run(const Args& all) {
             help = true;
         } else if (!command) {
             command = FindCommand(a);
-            if (!command) throw Failure("unknown command " + a + " (zindle --help lists them)", 2);
+            if (!command) throw Failure("unknown command " + a + " (zindle --help lists them)", kStatusUsage);
+        } else if (command->run != Config && a.size() > 1 && a[0] == '-') {
+            TakeFlag(*command, a, options.flags);
         } else {
             args.push_back(a);
         }
+    }
+    if (version && !command) {
+        options.pluginDir = pluginDir.empty() ? DefaultPluginDir() : UserPath(pluginDir);
+        return PrintVersion(options);
     }
     if (!command) {
         PrintOverview();
@@ -93,15 +134,12 @@ int Run(const Args& all) {
         WriteOut(Usage(*command) + "\n" + command->summary + ".\n" + command->help + kOptions);
         return 0;
     }
-    if (command->run != Config)
-        for (const auto& a : args)
-            if (a.size() > 1 && a[0] == '-' && a != "-") throw Failure(std::string(command->name) + ": unknown option " + a, 2);
     if (pluginDir.empty()) {
         options.pluginDir = DefaultPluginDir();
     } else {
         std::string why;
-        if (!FileName(pluginDir, options.pluginDir, &why)) throw Failure(why, 2);
-        options.pluginDir = host::FullPath(options.pluginDir);
+        if (!FileName(pluginDir, options.pluginDir, &why)) throw Failure(why, kStatusUsage);
+        options.pluginDir = UserPath(pluginDir);
     }
     return command->run(options, args);
 }
@@ -111,31 +149,53 @@ int Run(const Args& all) {
 void ExpectArgs(const char* name, const Args& args, size_t least, size_t most) {
     if (args.size() >= least && args.size() <= most) return;
     const Command* c = FindCommand(name);
-    throw Failure(std::string(name) + ": wrong arguments; " + (c ? Usage(*c).substr(0, Usage(*c).size() - 1) : ""), 2);
+    throw Failure(std::string(name) + ": wrong arguments; " + (c ? Usage(*c).substr(0, Usage(*c).size() - 1) : ""),
+                  kStatusUsage);
 }
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"ls", "FILE [FOLDER]", "one line per item of a folder: <DIR> or the size, then the name",
-         "\nFOLDER is a PATH; without it the top of the panel is listed. Of several items of one\n"
-         "name the second is shown and reached as 'name~2', the third as 'name~3', and so on.\n",
-         Ls},
-        {"tree", "FILE", "the whole tree, indented, with sizes", "", Tree},
+        {"ls", "[--json] FILE [FOLDER]", "one line per item of a folder: <DIR> or the sizes, then the name",
+         "\nFOLDER is a PATH; without it the top of the panel is listed. A text shows two sizes: its\n"
+         "length as F4 writes it (Windows-1251, CR LF), then the bytes it takes in the MD file.\n"
+         "--json writes one JSON object per line and item: {\"path\", \"kind\" (\"folder\" or \"text\"),\n"
+         "\"size\", \"stored_size\"} (the sizes null for a folder).\n",
+         Ls, "--json"},
+        {"tree", "[--json] FILE [FOLDER]", "the whole tree (or a folder's), indented, with sizes",
+         "\nThe columns and --json as for ls.\n", Tree, "--json"},
         {"cat", "FILE PATH", "print a text, extracted as F4 extracts it", "", Cat},
         {"put", "FILE PATH [SOURCE]", "store SOURCE (or standard input) as a text, as a save in the editor does",
          "\nSOURCE '-' is standard input. A character the MD file's code page (Windows-1251) cannot\n"
-         "hold is an error, and nothing is written. The stored text is read back to check it.\n",
+         "hold is an error, and nothing is written. Line ends are stored as CR LF (a lone LF\n"
+         "becomes CR LF); --raw stores the bytes as given. The stored text is read back to check it.\n",
          Put},
         {"edit", "FILE PATH", "edit a text with $VISUAL or $EDITOR (default vi); store it if it changed",
          "\nUnder Wine run it through ./zindle, which starts Unix editors; a Windows editor can\n"
-         "also be named in VISUAL or EDITOR.\n",
+         "also be named in VISUAL or EDITOR. Line ends are stored as CR LF, as put stores them.\n",
          Edit},
-        {"export", "FILE DIR", "write every text to DIR/<folders>/<name>.txt",
-         "\nCharacters a file name cannot hold become '_'; names that end up alike get '~2', '~3'.\n", Export},
-        {"import", "FILE DIR", "store back each file of DIR that differs from its text, and say which",
+        {"export", "[--force] FILE DIR", "write every text to DIR/<folders>/<name>.txt",
+         "\nCharacters a file name cannot hold become '_'; names that end up alike get '~2', '~3'.\n"
+         "The files are in the terminal's encoding with CR LF line ends (--raw: the stored bytes).\n"
+         "Before anything is written, DIR is checked: when it holds files that the export would\n"
+         "replace with other content, they are listed and nothing is written; --force replaces them.\n"
+         "A text that cannot be read is named, the others are exported, and the status is 1.\n",
+         Export, "--force"},
+        {"import", "[--dry-run] FILE DIR", "store back each file of DIR that differs from its text, and say which",
          "\nThe files are those export writes. All of them are checked before anything is stored:\n"
-         "one that cannot be stored stops the import. Other files in DIR are named and left alone.\n",
-         Import},
+         "one that cannot be stored stops the import. Other files in DIR are named and left alone.\n"
+         "Line ends are stored as CR LF. --dry-run says what would be stored and stores nothing.\n",
+         Import, "--dry-run"},
+        {"grep", "[-i] [-l] [-n] PATTERN FILE [PATH]", "search the texts (or those under PATH) for a pattern",
+         "\nPATTERN is an extended regular expression (as grep -E), matched against each line of\n"
+         "each text in UTF-8. Prints 'path:line' for each line that matches; -n 'path:number:line',\n"
+         "-l only the paths of the texts that match, -i ignores case. Exit status 0 when a line\n"
+         "matched, 1 when none did, 2 on an error (3 when the MD file is in use).\n",
+         Grep, "-i -l -n"},
+        {"diff", "FILE DIR", "a unified diff from the texts of FILE to the files of an export folder DIR",
+         "\nShows what import would store: each text against its file in DIR, line ends as import\n"
+         "stores them. Texts without a file and files that are no text are named. Exit status 0\n"
+         "when nothing differs, 1 when something does, 2 on an error (3 when the file is in use).\n",
+         Diff},
         {"config", "[--enable|--disable] [--name-by WHICH]",
          "show the plugin's settings, or change them through its settings dialog",
          "\nWHICH is identifier, comment or synonym: the name an object's folder shows.\n"

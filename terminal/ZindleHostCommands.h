@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/ZindleHostSession.h"
+#include "terminal/ZindleHostTextForm.h"
 
 namespace zhost {
 
@@ -17,6 +18,7 @@ struct Command {
     const char* summary;  // one line for the overview
     const char* help;     // what --help tells beyond the usage
     int (*run)(const HostOptions&, const Args&);
+    const char* flags = "";  // the options of its own, space-separated ("--json -i")
 };
 const std::vector<Command>& Commands();
 
@@ -27,6 +29,8 @@ int Put(const HostOptions& options, const Args& args);
 int Edit(const HostOptions& options, const Args& args);
 int Export(const HostOptions& options, const Args& args);
 int Import(const HostOptions& options, const Args& args);
+int Grep(const HostOptions& options, const Args& args);
+int Diff(const HostOptions& options, const Args& args);
 int Config(const HostOptions& options, const Args& args);
 int Sample(const HostOptions& options, const Args& args);
 int Demo(const HostOptions& options, const Args& args);
@@ -34,16 +38,10 @@ int Demo(const HostOptions& options, const Args& args);
 // Checks the count of positional arguments; throws a usage failure (status 2).
 void ExpectArgs(const char* command, const Args& args, size_t least, size_t most);
 
-// A stored text as the terminal shows it (the stored bytes with --raw).
-std::string ShownText(const std::string& stored, bool raw);
-// A text from the terminal or a file as the MD file stores it; throws when a character has no
-// form in the MD file's code page (nothing is written then).
-std::string StoredText(const std::string& typed, bool raw, const std::string& what);
+// zindle --version: the program's version and the plugin's.
+int PrintVersion(const HostOptions& options);
 
 // The reason of a walk that could not list every folder.
 std::string NotListed(size_t folders);
-
-// A name as the terminal shows it (the plugin's bytes with --raw).
-void WriteName(const PanelEntry& entry, bool raw);
 
 }  // namespace zhost

@@ -1,10 +1,9 @@
 #include "terminal/ZindleHostSession.h"
 
-#include <map>
-
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "terminal/ZindleHostFileState.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
@@ -16,21 +15,23 @@ std::string FromOem(const std::string& oem) {
     return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
 }
 
-// Names as the panel shows them, the second and later of one name marked "~2", "~3", ...
-std::vector<std::string> UniqueNames(const std::vector<host::Item>& items) {
-    std::vector<std::string> names;
-    std::map<std::string, int> seen;
-    for (const auto& item : items) {
-        std::string name = FromOem(item.name);
-        int k = ++seen[name];
-        names.push_back(k == 1 ? name : name + "~" + std::to_string(k));
-    }
-    return names;
-}
-
 std::string Where(const PanelPath& folder) { return folder.empty() ? "the top folder" : JoinPanelPath(folder); }
 
+bool Says(const host::MessageCall& call, const char* words) {
+    for (const auto& item : call.items)
+        if (item.find(words) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string UserPath(const std::string& typed) {
+    std::string oem, why;
+    if (!FileName(typed, oem, &why)) throw Failure(why);
+    std::string full = host::FullPath(oem);
+    RememberTypedPath(full, TypedForm(typed));
+    return full;
+}
 
 PanelPath SplitPanelPath(const std::string& joined) {
     PanelPath path;
@@ -69,18 +70,56 @@ std::unique_ptr<host::PluginHost> LoadPlugin(const HostOptions& options) {
     return plugin;
 }
 
-Session::Session(const HostOptions& options, const std::string& mdFile) {
-    std::string oem, why;
-    if (!FileName(mdFile, oem, &why)) throw Failure(why);
-    mdFile_ = host::FullPath(oem);
-    if (!host::FileExists(mdFile_)) throw Failure("no such file: " + ShownPath(mdFile_));
+Session::Session(const HostOptions& options, const std::string& mdFile, Use use) {
+    std::string file = UserPath(mdFile);
+    shown_ = ShownPath(file);
+    if (host::DirectoryExists(file)) throw Failure(shown_ + " is a folder, not an MD file");
+    if (!host::FileExists(file)) throw Failure("no such file: " + shown_);
+    readOnly_ = IsReadOnlyFile(file);
+    if (use == Use::Store) RefuseIfReadOnly();
+    if (HeldByAnotherProgram(file, readOnly_))
+        throw Failure(shown_ + " is in use by another program (or another zindle); nothing done, try again when it is closed",
+                      kStatusInUse);
+    mdFile_ = file;
+    if (readOnly_) {
+        // The plugin opens its file to write; a copy of its own cannot harm the user's file.
+        copyFolder_.path = host::MakeTempFolder("zindle-readonly");
+        if (copyFolder_.path.empty()) throw Failure("cannot make a temporary folder");
+        std::string name = file.substr(host::FolderOf(file).size());
+        mdFile_ = host::JoinPath(copyFolder_.path, name.empty() || name[0] != '\\' ? name : name.substr(1));
+        if (!CopyFileA(file.c_str(), mdFile_.c_str(), FALSE) || !SetFileAttributesA(mdFile_.c_str(), FILE_ATTRIBUTE_NORMAL))
+            throw Failure("cannot read " + shown_);
+    }
     host_ = LoadPlugin(options);
     panel_ = host_->OpenFile(mdFile_);
     if (!panel_)
-        throw Failure("the plugin does not open " + ShownPath(mdFile_) +
-                      " (not an MD file, or the plugin is switched off: see zindle config)");
+        throw PluginFailure("the plugin does not open " + shown_ +
+                            " (not an MD file, or the plugin is switched off: see zindle config)");
     Show();
-    if (!panel_->List()) throw Failure("the plugin could not list " + ShownPath(mdFile_));
+    if (!panel_->List()) throw PluginFailure("the plugin could not list " + shown_);
+}
+
+void Session::RefuseIfReadOnly() const {
+    if (readOnly_) throw Failure(shown_ + " is read-only: nothing stored");
+}
+
+Failure Session::PluginFailure(const std::string& reason) {
+    bool cannotOpen = false;
+    const auto& messages = host_->Messages;
+    for (size_t i = messagesSeen_; i < messages.size(); ++i) {
+        const host::MessageCall& m = messages[i];
+        if (Says(m, "in use"))
+            return Failure(shown_ + " is in use by another program (or another zindle); try again when it is closed",
+                           kStatusInUse);
+        if (Says(m, "read-only")) return Failure(shown_ + " is read-only: nothing stored");
+        if (Says(m, "damaged")) return Failure(shown_ + " is damaged: " + reason);
+        if (Says(m, "Can't open MD file")) cannotOpen = true;
+    }
+    messagesSeen_ = messages.size();
+    if (cannotOpen && HeldByAnotherProgram(mdFile_, false))
+        return Failure(shown_ + " is in use by another program (or another zindle); try again when it is closed",
+                       kStatusInUse);
+    return Failure(reason);
 }
 
 std::string Session::Show() {
@@ -93,19 +132,35 @@ Session::~Session() {
     if (host_) host_->Exit();
 }
 
+Session::TempFolder::~TempFolder() {
+    if (path.empty()) return;
+    // Opening the file made its folder current; a current folder cannot be removed.
+    char tmp[MAX_PATH];
+    if (GetTempPathA(sizeof tmp, tmp)) SetCurrentDirectoryA(tmp);
+    host::RemoveTree(path);
+}
+
 int Session::IndexOf(const std::string& name) const {
-    auto names = UniqueNames(panel_->Items());
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
-    return -1;
+    int found = -1, count = 0;
+    const auto& items = panel_->Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (FromOem(items[i].name) != name) continue;
+        if (found < 0) found = static_cast<int>(i);
+        ++count;
+    }
+    if (count > 1)
+        throw Failure(Where(at_) + " holds " + std::to_string(count) + " items named " + name +
+                      "; this plugin does not tell them apart");
+    return found;
 }
 
 void Session::GoTop() {
+    messagesSeen_ = host_->Messages.size();
     panel_->SetDirectory("\\", 0);
     Show();
     trusted_ = panel_->List() != 0;
     at_.clear();
-    if (!trusted_) throw Failure("the plugin could not list the top of " + ShownPath(mdFile_));
+    if (!trusted_) throw PluginFailure("the plugin could not list the top of " + shown_);
 }
 
 void Session::Enter(const std::string& name) {
@@ -115,13 +170,14 @@ void Session::Enter(const std::string& name) {
     PanelPath target = at_;
     target.push_back(name);
     if (!item.IsFolder()) throw Failure(JoinPanelPath(target) + " is a text, not a folder");
+    messagesSeen_ = host_->Messages.size();
     // Enter with the cursor on the item: the host's ".." stands first.
-    if (panel_->SetDirectory(item.name, index + 1) != 1) throw Failure("the plugin did not enter " + JoinPanelPath(target));
+    if (panel_->SetDirectory(item.name, index + 1) != 1) throw PluginFailure("the plugin did not enter " + JoinPanelPath(target));
     at_ = target;
     Show();
     if (!panel_->List()) {
         trusted_ = false;
-        throw Failure("the plugin could not list " + JoinPanelPath(target));
+        throw PluginFailure("the plugin could not list " + JoinPanelPath(target));
     }
 }
 
@@ -146,11 +202,8 @@ void Session::GoTo(const PanelPath& folder) {
 std::vector<PanelEntry> Session::List(const PanelPath& folder) {
     GoTo(folder);
     std::vector<PanelEntry> entries;
-    auto names = UniqueNames(panel_->Items());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const host::Item& item = panel_->Items()[i];
-        entries.push_back({names[i], item.name, item.IsFolder(), item.Size()});
-    }
+    for (const host::Item& item : panel_->Items())
+        entries.push_back({FromOem(item.name), item.name, item.IsFolder(), item.Size(), item.raw.PackSize});
     return entries;
 }
 
@@ -159,6 +212,7 @@ void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
     try {
         entries = List(folder);
     } catch (const Failure& f) {
+        if (f.status == kStatusInUse) throw;
         WriteErr(std::string("zindle: ") + f.what() + "\n");
         ++notListed_;
         return;
@@ -180,6 +234,20 @@ std::vector<Session::TextEntry> Session::AllTexts() {
     return out;
 }
 
+std::vector<Session::TextEntry> Session::TextsUnder(const PanelPath& path) {
+    if (path.empty()) return AllTexts();
+    PanelPath folder(path.begin(), path.end() - 1);
+    for (const auto& e : List(folder)) {
+        if (e.name != path.back()) continue;
+        if (!e.folder) return {{path, e.size}};
+        std::vector<TextEntry> out;
+        PanelPath start = path;
+        Walk(start, out);
+        return out;
+    }
+    throw Failure("there is no " + path.back() + " in " + Where(folder));
+}
+
 host::Item Session::FileItem(const PanelPath& path) {
     if (path.empty()) throw Failure("no text named");
     PanelPath folder(path.begin(), path.end() - 1);
@@ -193,11 +261,12 @@ host::Item Session::FileItem(const PanelPath& path) {
 
 host::Panel::EditResult Session::BeginEdit(const PanelPath& path) {
     host::Item item = FileItem(path);
+    messagesSeen_ = host_->Messages.size();
     host::Panel::EditResult edit = panel_->BeginEdit(item);
     if (edit.folder.empty()) throw Failure("cannot make a temporary folder");
     if (edit.getResult != 1 || edit.file.empty()) {
         host::RemoveTree(edit.folder);
-        throw Failure("the plugin did not extract " + JoinPanelPath(path));
+        throw PluginFailure("the plugin did not extract " + JoinPanelPath(path));
     }
     return edit;
 }
@@ -225,13 +294,17 @@ bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, c
         return false;
     }
     std::string kept = edit.file;
+    if (readOnly_) throw Failure(shown_ + " is read-only: nothing stored; the text is kept in " + ShownPath(kept));
     int stored = panel_->EndEdit(edit);
-    if (stored != 1)
-        throw Failure("the plugin did not store " + JoinPanelPath(path) + "; the text is kept in " + ShownPath(kept));
+    if (stored != 1) {
+        Failure f = PluginFailure("the plugin did not store " + JoinPanelPath(path));
+        throw Failure(std::string(f.what()) + "; the text is kept in " + ShownPath(kept), f.status);
+    }
     return true;
 }
 
 bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
+    RefuseIfReadOnly();
     host::Panel::EditResult edit = BeginEdit(path);
     std::string before;
     if (!host::ReadWholeFile(edit.file, before)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,9 +13,14 @@
 
 namespace zhost {
 
+// Exit statuses that scripts tell apart.
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+constexpr int kStatusInUse = 3;  // the MD file is held by another program: try again later
+
 // A command that cannot go on: its one-line reason and the exit status.
 struct Failure : std::runtime_error {
-    explicit Failure(const std::string& reason, int status = 1) : std::runtime_error(reason), status(status) {}
+    explicit Failure(const std::string& reason, int status = kStatusFailed) : std::runtime_error(reason), status(status) {}
     int status;
 };
 
@@ -22,7 +28,13 @@ struct HostOptions {
     std::string pluginDir;                       // OEM path of the plugin folder
     std::string rootKey = "Software\\Zindle\\Host";  // the host's registry branch
     bool raw = false;                            // texts as stored bytes, names as the plugin gives them
+    std::set<std::string> flags;                 // the command's own options, as given ("--json", "-i")
+    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
+
+// A path the user gave (UTF-8, as the program got it): the full path for the file functions
+// (OEM). Messages about it and about files below it then name it as the user typed it.
+std::string UserPath(const std::string& typed);
 
 // A text's place in the panel: the folder names and its own name, all UTF-8.
 using PanelPath = std::vector<std::string>;
@@ -30,10 +42,11 @@ PanelPath SplitPanelPath(const std::string& joined);
 std::string JoinPanelPath(const PanelPath& path);
 
 struct PanelEntry {
-    std::string name;     // UTF-8; the k-th of several items of one name is "name~k"
+    std::string name;     // UTF-8, as the plugin gives it
     std::string oemName;  // as the plugin gave it
     bool folder = false;
-    unsigned size = 0;
+    unsigned size = 0;        // a text's length as F4 writes it
+    unsigned storedSize = 0;  // the bytes it takes in the MD file
 };
 
 // Loads the plugin; message boxes it shows are printed on standard error as "Title: line".
@@ -41,8 +54,12 @@ std::unique_ptr<host::PluginHost> LoadPlugin(const HostOptions& options);
 
 class Session {
 public:
-    // Loads the plugin and opens the MD file (a Windows path, UTF-8) as Enter on it does.
-    Session(const HostOptions& options, const std::string& mdFile);
+    enum class Use { Read, Store };
+    // Loads the plugin and opens the MD file (a path as the user gave it, UTF-8) as Enter on it
+    // does. A folder, a missing file and a file in use fail before the plugin sees them; so
+    // does a read-only file that is to be stored into. A read-only file is read from a
+    // private copy, so that nothing can write to it.
+    Session(const HostOptions& options, const std::string& mdFile, Use use = Use::Read);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -55,6 +72,8 @@ public:
         unsigned size = 0;
     };
     std::vector<TextEntry> AllTexts();
+    // The texts under a folder, or the one text the path names.
+    std::vector<TextEntry> TextsUnder(const PanelPath& path);
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
 
@@ -72,20 +91,36 @@ public:
     void Discard(host::Panel::EditResult& edit);
 
     host::PluginHost& Host() { return *host_; }
+    // The MD file as the user named it.
+    const std::string& Shown() const { return shown_; }
 
 private:
+    // The failure to report when the plugin did not do what was asked: what its warnings and
+    // the file's state say, else the reason given.
+    Failure PluginFailure(const std::string& reason);
+    void RefuseIfReadOnly() const;
     void GoTo(const PanelPath& folder);
     std::string Show();
     void GoTop();
     void Enter(const std::string& name);
-    // The index in the current listing of the item of that (unique) name; -1 when none.
+    // The index in the current listing of the item of that name; -1 when none. Throws when
+    // several items carry it: a guess could reach the wrong text.
     int IndexOf(const std::string& name) const;
     host::Item FileItem(const PanelPath& path);
     void Walk(PanelPath& folder, std::vector<TextEntry>& out);
 
+    // Removed when the session ends, however it ends; declared first, so it outlasts the plugin.
+    struct TempFolder {
+        std::string path;
+        ~TempFolder();
+    };
+    TempFolder copyFolder_;  // the private copy of a read-only file
     std::unique_ptr<host::PluginHost> host_;
     std::unique_ptr<host::Panel> panel_;
-    std::string mdFile_;
+    std::string mdFile_;   // what the plugin opens: the file, or the private copy of a read-only one
+    std::string shown_;    // the file as the user named it
+    bool readOnly_ = false;
+    size_t messagesSeen_ = 0;
     PanelPath at_;         // the folder the panel shows
     bool trusted_ = true;  // false once a listing failed: ".." may then lead elsewhere
     size_t notListed_ = 0;

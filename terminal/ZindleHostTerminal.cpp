@@ -190,7 +190,79 @@ bool FileName(const std::string& utf8, std::string& oem, std::string* reason) {
     return false;
 }
 
+namespace {
+
+struct TypedPath {
+    std::wstring full;  // upper case, for comparison
+    std::string typed;
+};
+
+std::vector<TypedPath>& TypedPaths() {
+    static std::vector<TypedPath> paths;
+    return paths;
+}
+
+std::wstring Upper(std::wstring w) {
+    if (!w.empty()) CharUpperBuffW(&w[0], static_cast<DWORD>(w.size()));
+    return w;
+}
+
+std::wstring WideFromOem(const std::string& oem) {
+    bool ok = true;
+    return Decode(oem, CP_OEMCP, &ok);
+}
+
+// The typed form of a path at or below a remembered one; "" when there is none.
+std::string AsTyped(const std::string& oemPath) {
+    std::wstring full = WideFromOem(oemPath);
+    std::wstring upper = Upper(full);
+    const TypedPath* best = nullptr;
+    for (const auto& p : TypedPaths()) {
+        if (upper.compare(0, p.full.size(), p.full) != 0) continue;
+        if (upper.size() > p.full.size() && upper[p.full.size()] != L'\\' && p.full.back() != L'\\') continue;
+        if (!best || p.full.size() > best->full.size()) best = &p;
+    }
+    if (!best) return {};
+    std::string rest = Utf8FromWide(full.substr(best->full.size()));
+    // Below the typed path in its own separators: a Unix path stays a Unix path.
+    bool unixStyle = best->typed.find('/') != std::string::npos || best->typed.find('\\') == std::string::npos;
+    if (unixStyle)
+        for (char& c : rest)
+            if (c == '\\') c = '/';
+    std::string typed = best->typed;
+    if (!rest.empty() && !typed.empty() && (typed.back() == '/' || typed.back() == '\\') && (rest[0] == '/' || rest[0] == '\\'))
+        rest.erase(0, 1);
+    return typed + rest;
+}
+
+}  // namespace
+
+void RememberTypedPath(const std::string& fullOem, const std::string& typedUtf8) {
+    std::wstring full = Upper(WideFromOem(fullOem));
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    if (!full.empty() && !typedUtf8.empty()) TypedPaths().push_back({full, typedUtf8});
+}
+
+std::string TypedForm(const std::string& argUtf8) {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(L"ZINDLE_TYPED_PATHS", buf, sizeof buf / sizeof buf[0]);
+    if (n == 0 || n >= sizeof buf / sizeof buf[0]) return argUtf8;
+    std::string all = Utf8FromWide(std::wstring(buf, n));
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.substr(0, tab) == argUtf8) return line.substr(tab + 1);
+        start = end + 1;
+    }
+    return argUtf8;
+}
+
 std::string ShownPath(const std::string& oemPath) {
+    std::string typed = AsTyped(oemPath);
+    if (!typed.empty()) return typed;
     std::string utf8;
     if (!Recode(oemPath, CP_OEMCP, kUtf8CodePage, utf8)) utf8 = oemPath;
     if (!RunningUnderWine()) return utf8;

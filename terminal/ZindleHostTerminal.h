@@ -38,7 +38,13 @@ bool ReadAllInput(std::string& bytes);
 // A name for a file in the code page of the file functions (OEM); false when the name holds a
 // character that code page lacks.
 bool FileName(const std::string& utf8, std::string& oem, std::string* reason = nullptr);
-// A path for the user to read: the Unix path under Wine, the Windows path otherwise.
+// A path for the user to read: below a path the user typed, in the form they typed it;
+// otherwise the Unix path under Wine, the Windows path elsewhere.
 std::string ShownPath(const std::string& oemPath);
+// Makes ShownPath name fullOem, and every path below it, the way the user typed it.
+void RememberTypedPath(const std::string& fullOem, const std::string& typedUtf8);
+// How the user typed an argument. ./zindle hands the program Windows paths, and names in
+// ZINDLE_TYPED_PATHS (lines "windows path<TAB>typed path") the forms it was given.
+std::string TypedForm(const std::string& argUtf8);
 
 }  // namespace zhost

@@ -1,0 +1,88 @@
+// diff: what import would store, as a unified diff from each text of the MD file to its file
+// in an export folder.
+#include <set>
+
+#include "host/HostFiles.h"
+#include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostExportFiles.h"
+#include "terminal/ZindleHostLineDiff.h"
+#include "terminal/ZindleHostTerminal.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr int kDifferent = 1, kTrouble = 2;
+
+// A stored text in UTF-8 for the diff (the bytes with --raw).
+std::string DiffForm(const std::string& stored, bool raw) {
+    if (raw) return stored;
+    std::string utf8, why;
+    if (!Recode(stored, kMdCodePage, kUtf8CodePage, utf8, &why))
+        throw Failure("the text cannot be shown (" + why + "); --raw compares bytes");
+    return utf8;
+}
+
+int Compare(const HostOptions& options, const Args& args) {
+    Session session(options, args[0]);
+    std::string dir = UserPath(args[1]);
+    if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
+    auto texts = session.AllTexts();
+    auto files = FilePaths(texts);
+    int status = 0;
+    size_t trouble = 0;
+    std::set<std::string> known;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::string rel = JoinPanelPath(files[i]);
+        known.insert(Folded(rel));
+        try {
+            std::string before = DiffForm(session.ReadText(texts[i].path), options.raw);
+            std::string file = OemPath(dir, files[i]);
+            if (!host::FileExists(file)) {
+                WriteOut("Only in the MD file: " + JoinPanelPath(texts[i].path) + " (no " + rel + ")\n");
+                status = kDifferent;
+                continue;
+            }
+            std::string typed;
+            if (!host::ReadWholeFile(file, typed)) throw Failure("cannot read " + ShownPath(file));
+            std::string after = DiffForm(StoredText(typed, options.raw, ShownPath(file)), options.raw);
+            std::string diff = UnifiedDiff(before, after, "a/" + rel, "b/" + rel);
+            if (diff.empty()) continue;
+            WriteOutBytes(diff);
+            status = kDifferent;
+        } catch (const Failure& f) {
+            if (f.status == kStatusInUse) throw;
+            WriteErr("zindle: " + JoinPanelPath(texts[i].path) + ": " + f.what() + "\n");
+            ++trouble;
+        }
+    }
+    for (const auto& [folded, shown] : TextFilesUnder(dir)) {
+        if (known.count(folded)) continue;
+        WriteOut("Only in " + ShownPath(dir) + ": " + shown + "\n");
+        status = kDifferent;
+    }
+    if (session.FoldersNotListed()) {
+        WriteErr("zindle: " + NotListed(session.FoldersNotListed()) + "\n");
+        return kTrouble;
+    }
+    if (trouble) {
+        WriteErr("zindle: " + std::to_string(trouble) + " text(s) could not be compared\n");
+        return kTrouble;
+    }
+    return status;
+}
+
+}  // namespace
+
+int Diff(const HostOptions& options, const Args& args) {
+    ExpectArgs("diff", args, 2, 2);
+    try {
+        return Compare(options, args);
+    } catch (const Failure& f) {
+        // 1 means "different" here, as for diff: trouble is 2.
+        if (f.status == kDifferent) throw Failure(f.what(), kTrouble);
+        throw;
+    }
+}
+
+}  // namespace zhost

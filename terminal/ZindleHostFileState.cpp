@@ -1,0 +1,26 @@
+#include "terminal/ZindleHostFileState.h"
+
+#include <windows.h>
+
+namespace zhost {
+
+bool IsReadOnlyFile(const std::string& oemPath) {
+    DWORD a = GetFileAttributesA(oemPath.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+bool HeldByAnotherProgram(const std::string& oemPath, bool readOnly) {
+    // The plugin's storage opens the file exclusively; a probe with the same demand meets the
+    // same refusal. A read-only file is only copied, which needs others not to write.
+    DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    DWORD share = readOnly ? FILE_SHARE_READ : 0;
+    HANDLE h = CreateFileA(oemPath.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    DWORD e = GetLastError();
+    return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace zhost

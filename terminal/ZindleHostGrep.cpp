@@ -1,0 +1,91 @@
+// grep: the lines of the texts that match an extended regular expression.
+#include <regex>
+
+#include <windows.h>
+
+#include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostTerminal.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr int kNoMatch = 1, kTrouble = 2;
+
+// Matched over UTF-16, so that '.' and classes take whole Cyrillic letters; -i folds both
+// sides to lower case as Windows folds them (Cyrillic too).
+std::wstring Wide(const std::string& utf8, bool fold) {
+    std::wstring w = WideFromUtf8(utf8);
+    if (fold && !w.empty()) CharLowerBuffW(&w[0], static_cast<DWORD>(w.size()));
+    return w;
+}
+
+int Search(const HostOptions& options, const Args& args) {
+    bool fold = options.Has("-i"), namesOnly = options.Has("-l"), numbers = options.Has("-n");
+    if (options.raw) throw Failure("grep: --raw does not apply: patterns match the UTF-8 text", kTrouble);
+    std::wregex pattern;
+    try {
+        pattern.assign(Wide(args[0], fold), std::regex::extended);
+    } catch (const std::regex_error& e) {
+        throw Failure("grep: not a valid extended regular expression: " + args[0] + " (" + e.what() + ")", kTrouble);
+    }
+    Session session(options, args[1]);
+    auto texts = session.TextsUnder(SplitPanelPath(args.size() > 2 ? args[2] : ""));
+    bool matched = false;
+    size_t trouble = 0;
+    for (const auto& t : texts) {
+        std::string name = JoinPanelPath(t.path);
+        std::string text, why;
+        try {
+            if (!Recode(session.ReadText(t.path), kMdCodePage, kUtf8CodePage, text, &why))
+                throw Failure("the text cannot be shown (" + why + ")");
+        } catch (const Failure& f) {
+            if (f.status == kStatusInUse) throw;
+            WriteErr("zindle: " + name + ": " + f.what() + "\n");
+            ++trouble;
+            continue;
+        }
+        std::string out;
+        size_t start = 0, number = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            start = end + 1;
+            ++number;
+            if (!std::regex_search(Wide(line, fold), pattern)) continue;
+            matched = true;
+            if (namesOnly) {
+                out = name + "\n";
+                break;
+            }
+            out += name + ":" + (numbers ? std::to_string(number) + ":" : "") + line + "\n";
+        }
+        WriteOut(out);
+    }
+    if (session.FoldersNotListed()) {
+        WriteErr("zindle: " + NotListed(session.FoldersNotListed()) + "\n");
+        return kTrouble;
+    }
+    if (trouble) {
+        WriteErr("zindle: " + std::to_string(trouble) + " text(s) could not be searched\n");
+        return kTrouble;
+    }
+    return matched ? 0 : kNoMatch;
+}
+
+}  // namespace
+
+int Grep(const HostOptions& options, const Args& args) {
+    ExpectArgs("grep", args, 2, 3);
+    try {
+        return Search(options, args);
+    } catch (const Failure& f) {
+        // 1 means "nothing matched" here, as for grep: trouble is 2.
+        if (f.status == kNoMatch) throw Failure(f.what(), kTrouble);
+        throw;
+    }
+}
+
+}  // namespace zhost

@@ -1,0 +1,15 @@
+// ls: one folder of the panel.
+#include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostListing.h"
+
+namespace zhost {
+
+int Ls(const HostOptions& options, const Args& args) {
+    ExpectArgs("ls", args, 1, 2);
+    Session session(options, args[0]);
+    PanelPath folder = args.size() > 1 ? SplitPanelPath(args[1]) : PanelPath{};
+    for (const auto& e : session.List(folder)) PrintItem(e, folder, 0, options);
+    return 0;
+}
+
+}  // namespace zhost

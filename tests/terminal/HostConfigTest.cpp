@@ -86,7 +86,7 @@ TEST_F(HostConfig, TheSettingsTakeEffectInThePanel) {
         ASSERT_EQ(Host({"config", k.option, k.value}).status, 0);
         Outcome r = Host({"ls", book, "Документы"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string("     <DIR>  ") + k.shown + "\n") << k.value;
+        EXPECT_EQ(r.out, DirLine(k.shown) + "\n") << k.value;
     }
     ASSERT_EQ(Host({"config", "--disable"}).status, 0);
     Outcome off = Host({"ls", book});

@@ -24,14 +24,15 @@ protected:
     void SetUp() override {
         HostProgramTest::SetUp();
         config_ = SmallConfig();
-        // A name with a character no file name may hold, and two reports of one name.
+        // A name with a character no file name may hold, and two reports whose names differ
+        // only in case: one file name on a file system that ignores case.
         host::MdObject slash;
         slash.id = 402;
         slash.names[0] = "Приход/Расход";
         slash.workbook = "// приход и расход\r\n";
         host::MdObject twin;
         twin.id = 403;
-        twin.names[0] = "Остатки";
+        twin.names[0] = "ОСТАТКИ";
         twin.workbook = "// второй отчет остатков\r\n";
         config_.reports.push_back(slash);
         config_.reports.push_back(twin);
@@ -50,7 +51,7 @@ protected:
             {"Справочники/Товары/ФормаСписка.txt", *config_.catalogs[0].forms[0].text},
             {"Отчеты/Остатки/Модуль отчета.txt", *config_.reports[0].workbook},
             {"Отчеты/Приход_Расход/Модуль отчета.txt", *config_.reports[1].workbook},
-            {"Отчеты/Остатки~2/Модуль отчета.txt", *config_.reports[2].workbook},
+            {"Отчеты/ОСТАТКИ~2/Модуль отчета.txt", *config_.reports[2].workbook},
         };
     }
     std::string Exported(const std::string& rel) {
@@ -88,12 +89,12 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
     ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
     auto before = Streams(file_);
     ASSERT_TRUE(host::WriteWholeFile(Exported("Документы/Счет/Модуль документа.txt"), "// новый модуль\r\n"));
-    ASSERT_TRUE(host::WriteWholeFile(Exported("Отчеты/Остатки~2/Модуль отчета.txt"), "// новый отчет\r\n"));
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Отчеты/ОСТАТКИ~2/Модуль отчета.txt"), "// новый отчет\r\n"));
 
     Outcome r = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"stored: Документы/Счет/Модуль документа",
-                                                       "stored: Отчеты/Остатки~2/Модуль отчета",
+                                                       "stored: Отчеты/ОСТАТКИ/Модуль отчета",
                                                        "2 stored, 8 unchanged"}));
     const std::set<std::string> changed = {"TypedText/Transact_Number201/MD Programm text",
                                            "Report/Report_Number403/WorkBook/MD Programm text"};
@@ -106,6 +107,114 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
     Outcome again = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.OutLines(), std::vector<std::string>{"0 stored, 10 unchanged"});
+}
+
+TEST_F(HostExportImport, ExportReplacesNoChangedFileUnlessForced) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    // The user's edit, and a text changed in the MD file since: both files would be replaced.
+    const std::string edited = *config_.globalModule + "// моя правка\r\n";
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Глобальный модуль.txt"), edited));
+    RunOptions in;
+    in.input = "// изменено в файле\r\n";
+    ASSERT_EQ(Host({"put", book_, "Документы/Счет/Описание"}, in).status, 0);
+    ASSERT_TRUE(DeleteFileA(Exported("Отчеты/Остатки/Модуль отчета.txt").c_str()));
+    std::map<std::string, std::string> before;
+    Collect(dir_, before);
+
+    Outcome refused = Host({"export", book_, Utf8(dir_)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    auto lines = refused.ErrLines();
+    ASSERT_EQ(lines.size(), 3u) << refused.err;
+    EXPECT_EQ(lines[0], "zindle: would replace: " + Utf8(Exported("Документы/Счет/Описание.txt")));
+    EXPECT_EQ(lines[1], "zindle: would replace: " + Utf8(Exported("Глобальный модуль.txt")));
+    EXPECT_NE(lines[2].find("nothing written"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("--force"), std::string::npos) << lines[2];
+    std::map<std::string, std::string> after;
+    Collect(dir_, after);
+    EXPECT_EQ(after, before);  // not even the missing file was written
+
+    Outcome forced = Host({"export", "--force", book_, Utf8(dir_)});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("replacing 2 changed files"), std::string::npos) << forced.out;
+    std::map<std::string, std::string> files;
+    Collect(dir_, files);
+    auto expected = Expected();
+    expected["Документы/Счет/Описание.txt"] = in.input;
+    EXPECT_EQ(files, expected);
+
+    // Over an export that is up to date nothing is in the way.
+    Outcome again = Host({"export", book_, Utf8(dir_)});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(again.err.empty()) << again.err;
+}
+
+TEST_F(HostExportImport, ExportGoesOnPastATextItCannotRead) {
+    ReplaceStream(file_, "TypedText/Transact_Number201/MD Programm text", "not a deflate stream \xFF\xFF\xFF");
+    Outcome r = Host({"export", book_, Utf8(dir_)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("exported 9 of 10 texts"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("zindle: not exported: Документы/Счет/Модуль документа: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.ErrLines().back(), "zindle: 1 text could not be read") << r.err;
+    std::map<std::string, std::string> files;
+    Collect(dir_, files);
+    auto expected = Expected();
+    expected.erase("Документы/Счет/Модуль документа.txt");
+    EXPECT_EQ(files, expected);
+
+    // grep and diff go on past it as well, and say so with status 2.
+    Outcome grep = Host({"grep", "Процедура", book_});
+    EXPECT_EQ(grep.status, 2);
+    EXPECT_NE(grep.out.find("Документы/Счет/Модуль формы:Процедура ВводНового()"), std::string::npos) << grep.out;
+    EXPECT_NE(grep.err.find("Документы/Счет/Модуль документа"), std::string::npos) << grep.err;
+    Outcome diff = Host({"diff", book_, Utf8(dir_)});
+    EXPECT_EQ(diff.status, 2);
+    EXPECT_NE(diff.err.find("Документы/Счет/Модуль документа"), std::string::npos) << diff.err;
+}
+
+TEST_F(HostExportImport, ImportStoresLoneLineFeedsAsCrLfAndRawKeepsThem) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    const char kStream[] = "TypedText/Transact_Number201/MD Programm text";
+    // As after sed 's/\r$//' or git's line-end conversion: the same text, bare LF.
+    std::string unix = *config_.documents[0].module;
+    for (size_t at; (at = unix.find('\r')) != std::string::npos;) unix.erase(at, 1);
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Документы/Счет/Модуль документа.txt"), unix));
+    std::string before = FileBytes(file_);
+    Outcome same = Host({"import", book_, Utf8(dir_)});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.OutLines(), std::vector<std::string>{"0 stored, 10 unchanged"});
+    EXPECT_EQ(FileBytes(file_), before);
+    Outcome diff = Host({"diff", book_, Utf8(dir_)});
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Документы/Счет/Модуль документа.txt"), unix + "// ещё\n"));
+    Outcome changed = Host({"import", book_, Utf8(dir_)});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(InflatedText(file_, kStream), Cp1251(*config_.documents[0].module + "// ещё\r\n"));
+
+    std::string rawDir = scratch_.File("raw");
+    ASSERT_EQ(Host({"--raw", "export", book_, Utf8(rawDir)}).status, 0);
+    ASSERT_TRUE(host::WriteWholeFile(host::JoinPath(rawDir, Oem("Документы\\Счет\\Модуль документа.txt")),
+                                     Cp1251("сырой\nтекст\n")));
+    ASSERT_EQ(Host({"--raw", "import", book_, Utf8(rawDir)}).status, 0);
+    EXPECT_EQ(InflatedText(file_, kStream), Cp1251("сырой\nтекст\n"));
+}
+
+TEST_F(HostExportImport, ImportDryRunSaysWhatItWouldStoreAndStoresNothing) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), "// другое описание\r\n"));
+    std::string before = FileBytes(file_);
+    Outcome r = Host({"import", "--dry-run", book_, Utf8(dir_)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"would store: Описание",
+                                                       "1 would be stored, 9 unchanged; nothing stored (--dry-run)"}));
+    EXPECT_EQ(FileBytes(file_), before);
+    // The same checks as a real import: a file that cannot be stored fails it.
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), "нельзя: ✓\r\n"));
+    Outcome bad = Host({"import", "--dry-run", book_, Utf8(dir_)});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("U+2713"), std::string::npos) << bad.err;
+    EXPECT_EQ(FileBytes(file_), before);
 }
 
 TEST_F(HostExportImport, ImportStoresNothingWhenOneFileCannotBeStored) {

@@ -1,5 +1,7 @@
 #include "tests/terminal/HostProgram.h"
 
+#include <cstdio>
+
 #include <windows.h>
 
 #include "mdbuilder/CompoundFileWriter.h"
@@ -37,6 +39,15 @@ std::wstring Quote(const std::wstring& arg) {
     return out + L"\"";
 }
 
+std::wstring WideFromOem(const std::string& oem) {
+    if (oem.empty()) return {};
+    int n = MultiByteToWideChar(CP_OEMCP, 0, oem.c_str(), -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_OEMCP, 0, oem.c_str(), -1, &w[0], n);
+    w.resize(w.size() - 1);
+    return w;
+}
+
 HANDLE Inheritable(const std::string& path, bool write) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
@@ -65,11 +76,19 @@ std::string CrLf(const std::string& text) {
     return out;
 }
 
-Outcome RunHost(const std::vector<std::string>& args, const RunOptions& options) {
-    Outcome run;
+struct StartedHost::State {
     testing_support::ScratchFolder io;
-    std::string in = io.File("in"), out = io.File("out"), err = io.File("err");
-    if (!host::WriteWholeFile(in, options.input)) return run;
+    std::string out, err;
+    HANDLE process = nullptr;
+    Outcome run;
+};
+
+StartedHost::StartedHost(const std::vector<std::string>& args, const RunOptions& options) : state_(new State) {
+    State& st = *state_;
+    std::string in = st.io.File("in");
+    st.out = st.io.File("out");
+    st.err = st.io.File("err");
+    if (!host::WriteWholeFile(in, options.input)) return;
 
     std::wstring line = Quote(Wide(Utf8(HostExe())));
     for (const auto& a : args) line += L" " + Quote(Wide(a));
@@ -84,7 +103,7 @@ Outcome RunHost(const std::vector<std::string>& args, const RunOptions& options)
         SetEnvironmentVariableW(n.c_str(), value.empty() ? nullptr : Wide(value).c_str());
     }
 
-    HANDLE hIn = Inheritable(in, false), hOut = Inheritable(out, true), hErr = Inheritable(err, true);
+    HANDLE hIn = Inheritable(in, false), hOut = Inheritable(st.out, true), hErr = Inheritable(st.err, true);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -92,22 +111,44 @@ Outcome RunHost(const std::vector<std::string>& args, const RunOptions& options)
     si.hStdOutput = hOut;
     si.hStdError = hErr;
     PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    std::wstring folder = WideFromOem(options.folder);
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     for (const auto& [n, v] : saved) SetEnvironmentVariableW(n.c_str(), v.first ? v.second.c_str() : nullptr);
     if (started) {
-        WaitForSingleObject(pi.hProcess, 120000);
-        DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
-        run.status = static_cast<int>(code);
         CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        st.process = pi.hProcess;
     }
     CloseHandle(hIn);
     CloseHandle(hOut);
     CloseHandle(hErr);
-    host::ReadWholeFile(out, run.out);
-    host::ReadWholeFile(err, run.err);
-    return run;
+}
+
+Outcome StartedHost::Wait() {
+    State& st = *state_;
+    if (st.process) {
+        WaitForSingleObject(st.process, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(st.process, &code);
+        st.run.status = static_cast<int>(code);
+        CloseHandle(st.process);
+        st.process = nullptr;
+        host::ReadWholeFile(st.out, st.run.out);
+        host::ReadWholeFile(st.err, st.run.err);
+    }
+    return st.run;
+}
+
+StartedHost::~StartedHost() {
+    if (state_->process) {
+        TerminateProcess(state_->process, 1);
+        WaitForSingleObject(state_->process, 10000);
+        CloseHandle(state_->process);
+    }
+}
+
+Outcome RunHost(const std::vector<std::string>& args, const RunOptions& options) {
+    return StartedHost(args, options).Wait();
 }
 
 std::map<std::string, std::string> Streams(const std::string& oemFile) {
@@ -127,6 +168,110 @@ std::string InflatedText(const std::string& oemFile, const std::string& streamPa
     std::string text;
     EXPECT_TRUE(host::RawInflate(it->second, text)) << streamPath;
     return text;
+}
+
+namespace {
+
+std::vector<std::wstring> Parts(const std::string& path) {
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        parts.push_back(Wide(path.substr(start, slash - start)));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+constexpr DWORD kExclusive = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+void WalkSizes(host::Panel& panel, const std::string& prefix, std::map<std::string, std::pair<uint32_t, uint32_t>>& out) {
+    std::vector<host::Item> items = panel.Items();
+    for (const auto& item : items) {
+        std::string path = prefix + Utf8(item.name);
+        if (!item.IsFolder()) {
+            out[path] = {item.raw.nFileSizeLow, item.raw.PackSize};
+            continue;
+        }
+        ASSERT_EQ(panel.Enter(item.name), 1) << path;
+        ASSERT_NE(panel.List(), 0) << path;
+        WalkSizes(panel, path + "/", out);
+        panel.SetDirectory("..", 0);
+        ASSERT_NE(panel.List(), 0) << path << "/..";
+    }
+}
+
+}  // namespace
+
+void ReplaceStream(const std::string& oemFile, const std::string& streamPath, const std::string& bytes) {
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(WideFromOem(oemFile).c_str(), nullptr, kExclusive, nullptr, 0, root.Receive()), S_OK);
+    std::vector<std::wstring> parts = Parts(streamPath);
+    std::vector<ComPtr<IStorage>> chain = {root};
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        ComPtr<IStorage> child;
+        ASSERT_EQ(chain.back()->OpenStorage(parts[i].c_str(), nullptr, kExclusive, nullptr, 0, child.Receive()), S_OK)
+            << streamPath;
+        chain.push_back(child);
+    }
+    ComPtr<IStream> stream;
+    ASSERT_EQ(chain.back()->OpenStream(parts.back().c_str(), nullptr, kExclusive, 0, stream.Receive()), S_OK)
+        << streamPath;
+    ULARGE_INTEGER size{};
+    size.QuadPart = bytes.size();
+    ASSERT_EQ(stream->SetSize(size), S_OK);
+    LARGE_INTEGER zero{};
+    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
+    ULONG put = 0;
+    ASSERT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &put), S_OK);
+    ASSERT_EQ(put, bytes.size());
+    stream.Reset();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) EXPECT_EQ((*it)->Commit(STGC_DEFAULT), S_OK);
+}
+
+ComPtr<IStorage> HoldOpen(const std::string& oemFile) {
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(WideFromOem(oemFile).c_str(), nullptr, kExclusive, nullptr, 0, root.Receive()), S_OK);
+    return root;
+}
+
+std::map<std::string, std::pair<uint32_t, uint32_t>> PluginSizes(const std::string& oemFile, const std::string& rootKey) {
+    std::map<std::string, std::pair<uint32_t, uint32_t>> sizes;
+    host::PluginHost::Options o;
+    o.pluginDir = testing_support::DistDir();
+    o.rootKey = rootKey;
+    host::PluginHost plugin(o);
+    EXPECT_TRUE(plugin.Loaded()) << plugin.Error();
+    auto panel = plugin.OpenFile(oemFile);
+    EXPECT_TRUE(panel) << oemFile;
+    if (!panel) return sizes;
+    EXPECT_NE(panel->List(), 0);
+    WalkSizes(*panel, "", sizes);
+    panel.reset();
+    plugin.Exit();
+    return sizes;
+}
+
+std::string DirLine(const std::string& name, int depth) {
+    return "     <DIR>             " + std::string(static_cast<size_t>(depth) * 2, ' ') + name;
+}
+
+std::string TextLine(uint32_t size, uint32_t stored, const std::string& name, int depth) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%10u %10u  ", size, stored);
+    return buf + std::string(static_cast<size_t>(depth) * 2, ' ') + name;
+}
+
+std::string Shape(const std::string& line) {
+    if (line.size() < 23) return "? " + line;
+    return (line.compare(0, 10, "     <DIR>") == 0 ? "D " : "T ") + line.substr(23);
+}
+
+std::vector<std::string> Shapes(const Outcome& run) {
+    std::vector<std::string> shapes;
+    for (const auto& l : run.OutLines()) shapes.push_back(Shape(l));
+    return shapes;
 }
 
 host::MdConfig SmallConfig() {

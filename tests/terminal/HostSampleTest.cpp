@@ -89,7 +89,7 @@ TEST_F(HostSample, DemoEditsADocumentModuleAndChecksTheRest) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("demo: the change reads back; the other ", 0), 0u) << lines.back();
     EXPECT_NE(r.out.find("$ zindle tree BOOK.MD"), std::string::npos);
-    EXPECT_NE(r.out.find("     <DIR>  Документы"), std::string::npos);
+    EXPECT_NE(r.out.find(DirLine("Документы") + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("\n+ \t\t\tглОшибка(\"Недостаточно товара "), std::string::npos) << r.out;
 }
 

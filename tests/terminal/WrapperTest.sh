@@ -24,7 +24,7 @@ check "sample names the file it wrote" grep -q "Книга.MD" out
 
 path="Документы/РасходнаяНакладная/Описание"
 "$wrapper" ls "$work/папка/Книга.MD" "Документы/РасходнаяНакладная" >out 2>err
-check "ls with an absolute path lists the object" grep -q "^ *[0-9]*  Описание$" out
+check "ls with an absolute path lists the object" grep -q "^ *[0-9]* *[0-9]*  Описание$" out
 
 printf 'Новое описание\r\n' | "$wrapper" put "папка/Книга.MD" "$path" >out 2>err
 check "put reads standard input" grep -qx "stored: $path" out
@@ -47,6 +47,57 @@ check "export writes below a relative Unix folder" test -s "тексты/Док�
 "$wrapper" cat "папка/Нет.MD" "$path" >out 2>err
 status=$?
 check "a missing file gives status 1" test "$status" -eq 1
-check "with the reason on standard error" grep -q "^zindle: no such file: $work/папка/Нет.MD$" err
+check "with the reason on standard error, the path as typed" grep -qx "zindle: no such file: папка/Нет.MD" err
+"$wrapper" ls "$work/папка" >out 2>err
+check "a folder is not an MD file" grep -qx "zindle: $work/папка is a folder, not an MD file" err
+
+printf 'Нельзя ✓\n' | "$wrapper" put "папка/Книга.MD" "$path" >out 2>err
+check "an error about piped text names standard input" grep -q "^zindle: nothing written: standard input: U+2713" err
+"$wrapper" put "папка/Книга.MD" "$path" "папка/нет.txt" >out 2>err
+check "an error about a source file names it as typed" grep -qx "zindle: no such file: папка/нет.txt" err
+
+printf 'Строка\nещё\n' | "$wrapper" put "папка/Книга.MD" "$path" >out 2>err
+"$wrapper" --raw cat "папка/Книга.MD" "$path" >out 2>err
+check "lone LF from a pipe is stored as CR LF" cmp -s out <(printf 'Строка\r\nещё\r\n' | iconv -f UTF-8 -t CP1251)
+
+"$wrapper" grep -n "^ещ[её]$" "папка/Книга.MD" >out 2>err
+check "grep finds the line, path:number:line" grep -qx "$path:2:ещё" out
+"$wrapper" grep -l -- "-нет-" "папка/Книга.MD" >out 2>err
+status=$?
+check "grep without a match gives status 1" test "$status" -eq 1
+
+rm -rf тексты
+"$wrapper" export "папка/Книга.MD" тексты >out 2>err
+"$wrapper" diff "папка/Книга.MD" тексты >out 2>err
+status=$?
+check "diff against a fresh export is empty" test "$status" -eq 0 -a ! -s out
+file="тексты/$path.txt"
+sed -i 's/\r$//' "$file"
+"$wrapper" diff "папка/Книга.MD" тексты >out 2>err
+status=$?
+check "line ends taken off by sed are no difference" test "$status" -eq 0 -a ! -s out
+echo "Добавлено" >>"$file"
+"$wrapper" diff "папка/Книга.MD" тексты >out 2>err
+status=$?
+check "an edit shows in the diff" test "$status" -eq 1
+check "as the added line" grep -qx "+Добавлено" out
+"$wrapper" export "папка/Книга.MD" тексты >out 2>err
+status=$?
+check "export refuses to replace the edited file" test "$status" -eq 1
+check "and names it as typed" grep -qx "zindle: would replace: $file" err
+check "keeping the edit" grep -qx "Добавлено" "$file"
+
+"$wrapper" --version >out 2>err
+check "--version names the program and the plugin" grep -q "^plugin [0-9.]* " out
+
+# A second command while the first holds the file in its editor.
+EDITOR="touch '$work/ready'; sleep 3; true" "$wrapper" edit "папка/Книга.MD" "$path" >edit.out 2>&1 &
+first=$!
+for _ in $(seq 100); do [ -f "$work/ready" ] && break; sleep 0.1; done
+"$wrapper" ls "папка/Книга.MD" >out 2>err
+status=$?
+wait "$first"
+check "a file in use gives status 3" test "$status" -eq 3
+check "and says so" grep -q "^zindle: папка/Книга.MD is in use by another program" err
 
 [ "$failures" -eq 0 ]

@@ -1,0 +1,153 @@
+// An MD file held by another program, two commands on one file at once, and a read-only file:
+// each said as such, with nothing lost and the file unchanged.
+#include "host/HostFiles.h"
+#include "tests/terminal/HostProgram.h"
+
+namespace host_program {
+namespace {
+
+const char kModule[] = "Документы/Счет/Модуль документа";
+const char kModuleStream[] = "TypedText/Transact_Number201/MD Programm text";
+
+class HostSharing : public HostProgramTest {
+protected:
+    void SetUp() override {
+        HostProgramTest::SetUp();
+        config_ = SmallConfig();
+        file_ = Fixture(config_);
+        book_ = Utf8(file_);
+        dir_ = scratch_.File("texts");
+        ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    }
+    RunOptions WithEditor(const std::string& words) {
+        RunOptions o;
+        o.env = {{"VISUAL", "\"" + Utf8(TestEditorExe()) + "\" " + words}, {"ZINDLE_EDIT_BRIDGE", ""}};
+        return o;
+    }
+    host::MdConfig config_;
+    std::string file_, book_, dir_;
+};
+
+TEST_F(HostSharing, AFileInUseIsSaidSoWithAStatusOfItsOwn) {
+    std::string before = FileBytes(file_);
+    RunOptions text;
+    text.input = "// новый текст\r\n";
+    {
+        ComPtr<IStorage> other = HoldOpen(file_);
+        ASSERT_TRUE(other);
+        for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+                 {"ls", book_}, {"tree", book_}, {"cat", book_, kModule}, {"put", book_, kModule},
+                 {"export", "--force", book_, Utf8(scratch_.File("other"))}, {"import", book_, Utf8(dir_)},
+                 {"grep", "x", book_}, {"diff", book_, Utf8(dir_)}}) {
+            Outcome r = Host(args, text);
+            EXPECT_EQ(r.status, 3) << args[0] << ": " << r.err;
+            ASSERT_EQ(r.ErrLines().size(), 1u) << args[0] << ": " << r.err;
+            EXPECT_EQ(r.ErrLines()[0], "zindle: " + book_ +
+                                           " is in use by another program (or another zindle); nothing done, try again "
+                                           "when it is closed")
+                << args[0];
+            EXPECT_TRUE(r.out.empty()) << args[0] << ": " << r.out;
+        }
+    }
+    EXPECT_EQ(FileBytes(file_), before);
+    EXPECT_FALSE(host::DirectoryExists(scratch_.File("other")));
+    Outcome free = Host({"put", book_, kModule}, text);
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(text.input));
+}
+
+TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
+    auto streams = Streams(file_);
+    std::string ready = scratch_.File("ready"), go = scratch_.File("go");
+    StartedHost first({"--root-key", rootKey_, "edit", book_, kModule},
+                      WithEditor("hold \"" + Utf8(ready) + "\" \"" + Utf8(go) + "\" \"// из первого\""));
+    for (int i = 0; i < 600 && !host::FileExists(ready); ++i) Sleep(50);
+    ASSERT_TRUE(host::FileExists(ready)) << "the first command's editor did not start";
+
+    // The second command, while the first holds the file in its editor.
+    RunOptions text;
+    text.input = "// из второго\r\n";
+    Outcome second = Host({"put", book_, kModule}, text);
+    EXPECT_EQ(second.status, 3) << second.err;
+    EXPECT_NE(second.err.find("is in use by another program (or another zindle)"), std::string::npos) << second.err;
+    Outcome reader = Host({"cat", book_, kModule});
+    EXPECT_EQ(reader.status, 3) << reader.err;
+
+    ASSERT_TRUE(host::WriteWholeFile(go, ""));
+    Outcome done = first.Wait();
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.out, std::string("stored: ") + kModule + "\n");
+    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// из первого\r\n"));
+    auto after = Streams(file_);
+    ASSERT_EQ(after.size(), streams.size());
+    for (const auto& [path, bytes] : streams) {
+        if (path == kModuleStream) continue;
+        EXPECT_EQ(after[path], bytes) << path;
+    }
+
+    // Tried again once the first is done, the second goes through.
+    Outcome again = Host({"put", book_, kModule}, text);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(text.input));
+}
+
+TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
+    ASSERT_TRUE(host::WriteWholeFile(host::JoinPath(dir_, Oem("Описание.txt")), "// другое\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string before = FileBytes(file_);
+    char tmp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(sizeof tmp, tmp), 0u);
+    auto leftovers = [&] {
+        size_t n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((std::string(tmp) + "zindle-readonly-*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return n;
+        do ++n;
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return n;
+    };
+    size_t leftBefore = leftovers();
+
+    struct Read {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // a piece of what it prints
+    } reads[] = {
+        {{"ls", book_, "Документы/Счет"}, 0, "Модуль документа"},
+        {{"tree", book_}, 0, "Глобальный модуль"},
+        {{"cat", book_, kModule}, 0, *config_.documents[0].module},
+        {{"export", book_, Utf8(scratch_.File("copy"))}, 0, "exported 8 texts"},
+        {{"grep", "-l", "Проведен", book_}, 0, kModule},
+        {{"diff", book_, Utf8(dir_)}, 1, "+// другое"},
+        {{"import", "--dry-run", book_, Utf8(dir_)}, 0, "would store: Описание"},
+    };
+    for (const auto& k : reads) {
+        Outcome r = Host(k.args);
+        EXPECT_EQ(r.status, k.status) << k.args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find(k.out), std::string::npos) << k.args[0] << ": " << r.out;
+    }
+    RunOptions text;
+    text.input = "// новый\r\n";
+    struct Store {
+        std::vector<std::string> args;
+        RunOptions options;
+    } stores[] = {
+        {{"put", book_, kModule}, text},
+        {{"edit", book_, kModule}, WithEditor("append \"// правка\"")},
+        {{"import", book_, Utf8(dir_)}, {}},
+    };
+    for (const auto& k : stores) {
+        Outcome r = Host(k.args, k.options);
+        EXPECT_EQ(r.status, 1) << k.args[0];
+        EXPECT_EQ(r.ErrLines(), std::vector<std::string>{"zindle: " + book_ + " is read-only: nothing stored"})
+            << k.args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(FileBytes(file_), before);
+    EXPECT_NE(GetFileAttributesA(file_.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(leftovers(), leftBefore);
+    SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+}  // namespace host_program

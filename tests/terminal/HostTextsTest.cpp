@@ -144,6 +144,37 @@ TEST_F(HostTexts, PutRawStoresTheBytesAndAByteOrderMarkIsDropped) {
     EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251("с меткой\r\n"));
 }
 
+TEST_F(HostTexts, PutStoresEveryLoneLineFeedAsCrLf) {
+    struct Case {
+        std::string input, stored;  // UTF-8
+    } cases[] = {
+        {"одна\nдве\n", "одна\r\nдве\r\n"},
+        {"смесь\r\nконцов\n", "смесь\r\nконцов\r\n"},
+        {"\n\nпусто\n\n", "\r\n\r\nпусто\r\n\r\n"},
+        {"без конца\nстроки", "без конца\r\nстроки"},
+        {"возврат\rкаретки\r\n", "возврат\rкаретки\r\n"},  // a lone CR is left alone
+    };
+    for (const auto& k : cases) {
+        RunOptions in;
+        in.input = k.input;
+        ASSERT_EQ(Host({"put", book_, kModule}, in).status, 0);
+        EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(k.stored)) << k.stored;
+        ASSERT_EQ(Host({"--raw", "put", book_, kModule}, in).status, 0);
+        EXPECT_EQ(InflatedText(file_, kModuleStream), k.input) << "--raw: " << k.stored;
+    }
+}
+
+TEST_F(HostTexts, EditStoresLoneLineFeedsAsCrLf) {
+    // An editor that writes Unix line ends and changes nothing else: nothing to store.
+    Outcome same = Host({"edit", book_, kModule}, WithEditor(Editor("unix \"\"")));
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, std::string("unchanged: ") + kModule + "\n");
+    ExpectFileUntouched();
+    Outcome added = Host({"edit", book_, kModule}, WithEditor(Editor("unix \"// строка\"")));
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// строка\r\n"));
+}
+
 TEST_F(HostTexts, EditStoresWhatTheEditorChanged) {
     Outcome r = Host({"edit", book_, kModule}, WithEditor(Editor("append \"// правка\"")));
     ASSERT_EQ(r.status, 0) << r.err;

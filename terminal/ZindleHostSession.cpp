@@ -94,16 +94,20 @@ Session::Session(const HostOptions& options, const std::string& mdFile, Use use)
     panel_ = host_->OpenFile(mdFile_);
     if (!panel_)
         throw PluginFailure("the plugin does not open " + shown_ +
-                            " (not an MD file, or the plugin is switched off: see zindle config)");
+                            " (not an MD file, or the plugin is switched off: see zindle config)", true);
     Show();
-    if (!panel_->List()) throw PluginFailure("the plugin could not list " + shown_);
+    if (!panel_->List()) {
+        panel_.reset();
+        host_->Exit();
+        throw PluginFailure("the plugin could not list " + shown_, true);
+    }
 }
 
 void Session::RefuseIfReadOnly() const {
     if (readOnly_) throw Failure(shown_ + " is read-only: nothing stored");
 }
 
-Failure Session::PluginFailure(const std::string& reason) {
+Failure Session::PluginFailure(const std::string& reason, bool released) {
     bool cannotOpen = false;
     const auto& messages = host_->Messages;
     for (size_t i = messagesSeen_; i < messages.size(); ++i) {
@@ -116,7 +120,8 @@ Failure Session::PluginFailure(const std::string& reason) {
         if (Says(m, "Can't open MD file")) cannotOpen = true;
     }
     messagesSeen_ = messages.size();
-    if (cannotOpen && HeldByAnotherProgram(mdFile_, false))
+    // Only once this process holds the file no more can a probe tell who does.
+    if (cannotOpen && released && HeldByAnotherProgram(mdFile_, false))
         return Failure(shown_ + " is in use by another program (or another zindle); try again when it is closed",
                        kStatusInUse);
     return Failure(reason);

@@ -95,9 +95,10 @@ public:
     const std::string& Shown() const { return shown_; }
 
 private:
-    // The failure to report when the plugin did not do what was asked: what its warnings and
-    // the file's state say, else the reason given.
-    Failure PluginFailure(const std::string& reason);
+    // The failure to report when the plugin did not do what was asked: what its warnings say,
+    // and once the plugin has let go of the file (released), whether another program holds
+    // it; else the reason given.
+    Failure PluginFailure(const std::string& reason, bool released = false);
     void RefuseIfReadOnly() const;
     void GoTo(const PanelPath& folder);
     std::string Show();

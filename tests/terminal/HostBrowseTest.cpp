@@ -106,7 +106,7 @@ TEST_F(HostBrowse, ListingsShowTheSizeAndTheStoredSizeThePluginGives) {
         int depth = static_cast<int>(std::count(path.begin(), path.end(), '/'));
         std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
         std::string line = TextLine(size.first, size.second, name, depth);
-        EXPECT_NE(std::find(tree.OutLines().begin(), tree.OutLines().end(), line), tree.OutLines().end())
+        EXPECT_TRUE(tree.HasOutLine(line))
             << line << "\n" << tree.out;
         ++checked;
     }
@@ -136,14 +136,14 @@ TEST_F(HostBrowse, SizesAreTheTextsLengthAndTheBytesItTakesInTheFile) {
         auto [size, stored] = FixtureSizes(c, k.stream);
         std::string json = std::string("{\"path\": \"") + k.path + "\", \"kind\": \"text\", \"size\": " +
                            std::to_string(stored) + ", \"stored_size\": 0}";
-        oldListing = oldListing && std::find(all.OutLines().begin(), all.OutLines().end(), json) != all.OutLines().end();
+        oldListing = oldListing && all.HasOutLine(json);
     }
     if (oldListing) GTEST_SKIP() << "this plugin lists the stored bytes as a text's size and no packed size";
     for (const auto& k : cases) {
         auto [size, stored] = FixtureSizes(c, k.stream);
         std::string json = std::string("{\"path\": \"") + k.path + "\", \"kind\": \"text\", \"size\": " +
                            std::to_string(size) + ", \"stored_size\": " + std::to_string(stored) + "}";
-        EXPECT_NE(std::find(all.OutLines().begin(), all.OutLines().end(), json), all.OutLines().end())
+        EXPECT_TRUE(all.HasOutLine(json))
             << json << "\n" << all.out;
         EXPECT_EQ(Host({"cat", "--raw", book, k.path}).out.size(), size) << k.path;
     }

@@ -1,5 +1,6 @@
 #include "tests/terminal/HostProgram.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <windows.h>
@@ -58,6 +59,10 @@ HANDLE Inheritable(const std::string& path, bool write) {
 
 std::vector<std::string> Outcome::ErrLines() const { return host::SplitLines(err); }
 std::vector<std::string> Outcome::OutLines() const { return host::SplitLines(out); }
+bool Outcome::HasOutLine(const std::string& line) const {
+    auto lines = OutLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 std::string HostExe() { return ZINDLE_HOST_EXE; }
 std::string TestEditorExe() { return ZINDLE_TEST_EDITOR; }

@@ -26,6 +26,7 @@ struct Outcome {
     std::string err;
     std::vector<std::string> ErrLines() const;
     std::vector<std::string> OutLines() const;
+    bool HasOutLine(const std::string& line) const;  // one of OutLines is exactly this
 };
 
 struct RunOptions {

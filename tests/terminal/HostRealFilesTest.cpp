@@ -45,7 +45,7 @@ TEST_P(HostRealFiles, ExportDiffGrepAndTheListingsHoldOnARealFile) {
     for (const auto& [path, size] : sizes) {
         std::string line = "{\"path\": \"" + path + "\", \"kind\": \"text\", \"size\": " + std::to_string(size.first) +
                            ", \"stored_size\": " + std::to_string(size.second) + "}";
-        EXPECT_NE(std::find(json.OutLines().begin(), json.OutLines().end(), line), json.OutLines().end()) << line;
+        EXPECT_TRUE(json.HasOutLine(line)) << line;
     }
 
     Outcome exported = Host({"export", book, Utf8(dir)});

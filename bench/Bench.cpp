@@ -117,9 +117,12 @@ std::string Oem1251(const std::string& utf8) { return host::Oem(utf8); }
 class Bench {
 public:
     Bench(host::PluginHost& host, const std::string& file) : host_(host), file_(file) {
-        std::string head;
-        host::ReadWholeFile(file, head);  // cheap next to what follows, and done once
-        head_.assign(head.begin(), head.begin() + std::min<size_t>(head.size(), 128));
+        // The first 128 bytes, as the host hands them over.
+        FileHandle f(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        head_.resize(128);
+        DWORD got = 0;
+        if (!f.Valid() || !ReadFile(f.Get(), head_.data(), 128, &got, nullptr)) got = 0;
+        head_.resize(got);
     }
 
     HANDLE Open() {

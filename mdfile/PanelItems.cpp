@@ -8,13 +8,29 @@
 #include "mdfile/Listings.h"
 #include "mdfile/SafeName.h"
 
+namespace {
+
+// The room of an array holding count items: it doubles whenever it is full, so it follows from
+// the count alone (every array starts empty). Growing by one item at a time made a listing of
+// thousands of objects copy the array over and over.
+size_t RoomFor(size_t count) {
+    size_t room = count ? 1 : 0;
+    while (room < count) room *= 2;
+    return room;
+}
+
+}  // namespace
+
 PluginPanelItem* AppendItem(PluginPanelItem** items, int count) {
     if (count < 0) return nullptr;
     size_t n = static_cast<size_t>(count) + 1;
-    if (n > SIZE_MAX / sizeof(PluginPanelItem)) return nullptr;
-    void* grown = std::realloc(*items, n * sizeof(PluginPanelItem));
-    if (!grown) return nullptr;  // the old array stays valid and counted
-    *items = static_cast<PluginPanelItem*>(grown);
+    if (n > RoomFor(static_cast<size_t>(count))) {
+        size_t room = RoomFor(n);
+        if (room > SIZE_MAX / sizeof(PluginPanelItem)) return nullptr;
+        void* grown = std::realloc(*items, room * sizeof(PluginPanelItem));
+        if (!grown) return nullptr;  // the old array stays valid and counted
+        *items = static_cast<PluginPanelItem*>(grown);
+    }
     PluginPanelItem* item = *items + count;
     std::memset(item, 0, sizeof *item);
     return item;

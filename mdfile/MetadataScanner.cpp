@@ -19,10 +19,24 @@ struct ScanRange {
     const char* end = nullptr;
 };
 
+// The first zero byte in [p, p + n), or p + n. Four bytes at a time where they lie within the
+// range (a text of megabytes is measured before every scan), never reading outside it.
+const char* FirstZero(const char* p, size_t n) {
+    const char* end = p + n;
+    while (static_cast<size_t>(end - p) >= 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        if ((v - 0x01010101u) & ~v & 0x80808080u) break;  // one of the four is zero
+        p += 4;
+    }
+    while (p < end && *p) ++p;
+    return p;
+}
+
 bool MakeRange(const char* text, size_t size, ScanRange& range) {
     if (!text || size <= kFirstSearched) return false;
     range.begin = text + kFirstSearched;
-    range.end = range.begin + strnlen(range.begin, size - kFirstSearched);
+    range.end = FirstZero(range.begin, size - kFirstSearched);
     return range.begin < range.end;
 }
 

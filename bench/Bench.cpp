@@ -209,7 +209,7 @@ struct SizeResult {
     size_t metadataBytes = 0;
     int categoryItems = 0, objectItems = 0;
     bool inflatedSizes = false;
-    Pair root, category, object, getFiles, putFiles;
+    Pair root, rootOpen, rootList, category, object, getFiles, putFiles;
     Memory memory;
 };
 
@@ -365,6 +365,32 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
         },
         [&] { return bench::OpenAndReadStreams(floorName, rootStreams, r.inflatedSizes, true); });
 
+    // The two parts of it: the open loads both libraries, which nothing else can do for it.
+    const std::string zipLibrary = host::JoinPath(o.pluginDir, "ZIPDLL.LIB");
+    const std::string unzipLibrary = host::JoinPath(o.pluginDir, "UNZDLL.LIB");
+    r.rootOpen = TimeInTurns(
+        o.reps,
+        [&] {
+            HANDLE h = b.Open();
+            if (h) api.ClosePlugin(h);
+            return h != nullptr;
+        },
+        [&] {
+            HMODULE zip = LoadLibraryA(zipLibrary.c_str());
+            HMODULE unzip = LoadLibraryA(unzipLibrary.c_str());
+            if (zip) FreeLibrary(zip);
+            if (unzip) FreeLibrary(unzip);
+            return zip && unzip;
+        });
+    {
+        HANDLE h = b.Open();
+        if (!h) return false;
+        r.rootList = TimeInTurns(
+            o.reps, [&] { return b.ListOnce(h) == 1; },
+            [&] { return bench::OpenAndReadStreams(floorName, rootStreams, r.inflatedSizes, true); });
+        api.ClosePlugin(h);
+    }
+
     std::fprintf(stderr, "bench: %d objects: category listing\n", objects);
     {
         std::string metadata;
@@ -512,6 +538,11 @@ void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& 
     }
     double ratio = p.floor.median > 0 ? p.op.median / p.floor.median : 0;
     bool met = ratio <= limit;
+    if (limit <= 0) {  // a part of an operation: its figures without a goal
+        std::printf("  %-34s %9s ms %15s %9s ms %15s %6.2f\n", name, Ms(p.op.median).c_str(), Spread(p.op).c_str(),
+                    Ms(p.floor.median).c_str(), Spread(p.floor).c_str(), ratio);
+        return;
+    }
     std::printf("  %-34s %9s ms %15s %9s ms %15s %6.2f  %s %.1fx%s%s\n", name, Ms(p.op.median).c_str(),
                 Spread(p.op).c_str(), Ms(p.floor.median).c_str(), Spread(p.floor).c_str(), ratio,
                 met ? "met   <=" : "MISSED <=", limit, p.note.empty() ? "" : "  ", p.note.c_str());
@@ -539,10 +570,14 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         std::string object = "object listing (" + std::to_string(r.objectItems) + " items, forms)";
         std::string text = std::to_string(o.timedText / 1024) + " KB text";
         PrintRow("OpenFilePlugin + root listing", r.root, 1.5, goals, r.objects);
+        std::vector<Goal> parts;  // shown, not judged
+        PrintRow("  of which OpenFilePlugin+Close *", r.rootOpen, 0, parts, r.objects);
+        PrintRow("  of which GetFindData", r.rootList, 0, parts, r.objects);
         PrintRow(category.c_str(), r.category, 1.5, goals, r.objects);
         PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
         PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);
         PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
+        std::printf("  * its floor: loading and freeing both libraries; the parts are shown, not judged\n");
         const double limit = 4.0 * o.editText / (1024.0 * 1024.0) + 16.0;
         std::string editName = "peak memory, edit of " + std::to_string(o.editText / 1024) + " KB";
         if (r.memory.ok) {

@@ -197,7 +197,7 @@ void EditBytes(std::string& text, int round) {
 
 struct Memory {
     bool ok = false;
-    double baselineMb = 0, peakMb = 0, growthMb = 0, privateGrowthMb = 0;
+    double baselineMb = 0, peakMb = 0, growthMb = 0;
     bool masked = false;  // the peak was reached before the edit began
     std::string note;
 };
@@ -244,9 +244,8 @@ int MemoryChild(const Options& o, const std::string& file, uint32_t document) {
     int put = panel->EndEdit(edit);
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
     if (put != 1) return 6;
-    std::printf("memory %lu %lu %lu %lu %lu\n", static_cast<unsigned long>(before.WorkingSetSize),
-                static_cast<unsigned long>(before.PeakWorkingSetSize), static_cast<unsigned long>(after.PeakWorkingSetSize),
-                static_cast<unsigned long>(before.PagefileUsage), static_cast<unsigned long>(after.PeakPagefileUsage));
+    std::printf("memory %lu %lu %lu\n", static_cast<unsigned long>(before.WorkingSetSize),
+                static_cast<unsigned long>(before.PeakWorkingSetSize), static_cast<unsigned long>(after.PeakWorkingSetSize));
     return 0;
 }
 
@@ -284,14 +283,13 @@ Memory MeasureMemory(const Options& o, const std::string& file, uint32_t documen
         m.note = "cannot start " + o.exe;
     }
     CloseHandle(readEnd);
-    unsigned long ws = 0, peakBefore = 0, peakAfter = 0, priv = 0, privPeak = 0;
+    unsigned long ws = 0, peakBefore = 0, peakAfter = 0;
     const char* at = std::strstr(out.c_str(), "memory ");
-    if (at && std::sscanf(at, "memory %lu %lu %lu %lu %lu", &ws, &peakBefore, &peakAfter, &priv, &privPeak) == 5) {
+    if (at && std::sscanf(at, "memory %lu %lu %lu", &ws, &peakBefore, &peakAfter) == 3) {
         m.ok = true;
         m.baselineMb = Mb(ws);
         m.peakMb = Mb(peakAfter);
         m.growthMb = Mb(peakAfter > ws ? peakAfter - ws : 0);
-        m.privateGrowthMb = Mb(privPeak > priv ? privPeak - priv : 0);
         m.masked = peakAfter == peakBefore;
     } else if (m.note.empty()) {
         m.note = "no figures from the edit";
@@ -573,19 +571,18 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         std::vector<Goal> parts;  // shown, not judged
         PrintRow("  of which OpenFilePlugin+Close *", r.rootOpen, 0, parts, r.objects);
         PrintRow("  of which GetFindData", r.rootList, 0, parts, r.objects);
+        std::printf("  %-34s\n", "  * floor: loading both libraries");
         PrintRow(category.c_str(), r.category, 1.5, goals, r.objects);
         PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
         PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);
         PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
-        std::printf("  * its floor: loading and freeing both libraries; the parts are shown, not judged\n");
         const double limit = 4.0 * o.editText / (1024.0 * 1024.0) + 16.0;
         std::string editName = "peak memory, edit of " + std::to_string(o.editText / 1024) + " KB";
         if (r.memory.ok) {
             bool met = r.memory.growthMb <= limit;
-            std::printf("  %-34s %9.1f MB over %.1f MB before (peak %.1f MB, private +%.1f MB)%s  %s <= %.0f MB\n",
+            std::printf("  %-34s %9.1f MB over the %.1f MB before it (peak %.1f MB)%s  %s <= %.0f MB\n",
                         editName.c_str(), r.memory.growthMb, r.memory.baselineMb, r.memory.peakMb,
-                        r.memory.privateGrowthMb, r.memory.masked ? ", peak reached before the edit" : "",
-                        met ? "met" : "MISSED", limit);
+                        r.memory.masked ? ", peak reached before the edit" : "", met ? "met" : "MISSED", limit);
             char figures[64];
             std::snprintf(figures, sizeof figures, "%.1f MB (limit %.0f MB)", r.memory.growthMb, limit);
             goals.push_back({editName + " at " + std::to_string(r.objects), met, figures});

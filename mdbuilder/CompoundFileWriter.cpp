@@ -1,10 +1,14 @@
 #include "mdbuilder/CompoundFileWriter.h"
 
+#include <algorithm>
+
 #include <windows.h>
 #include <objbase.h>
 #include <zlib.h>
 
 #include "common/ComPtr.h"
+#include "common/Win32Handles.h"
+#include "mdbuilder/CompoundFileImage.h"
 
 namespace host {
 
@@ -130,6 +134,25 @@ bool CompoundFileWriter::Write(const std::string& fileName) const {
             return false;
     }
     return root->Commit(STGC_DEFAULT) == S_OK;
+}
+
+bool CompoundFileWriter::WriteImage(const std::string& fileName) const {
+    std::string image = CompoundFileImage(storages_, streams_);
+    if (image.empty()) return false;
+    FileHandle file(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (!file.Valid()) return false;
+    size_t done = 0;
+    while (done < image.size()) {
+        DWORD want = static_cast<DWORD>(std::min<size_t>(image.size() - done, 1u << 24));
+        DWORD wrote = 0;
+        if (!WriteFile(file.Get(), image.data() + done, want, &wrote, nullptr) || wrote != want) break;
+        done += wrote;
+    }
+    bool ok = done == image.size();
+    if (!file.Close()) ok = false;
+    if (!ok) DeleteFileA(fileName.c_str());
+    return ok;
 }
 
 }  // namespace host

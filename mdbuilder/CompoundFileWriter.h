@@ -24,6 +24,9 @@ public:
     void Storage(const std::string& path);  // an empty storage, or one to be filled later
     // Writes the file (a name in the code page of the file functions); false on any failure.
     bool Write(const std::string& fileName) const;
+    // The same elements laid out in one pass (CompoundFileImage) and written as plain bytes: for
+    // files of thousands of elements. False on any failure, or for names the image does not take.
+    bool WriteImage(const std::string& fileName) const;
 
 private:
     std::vector<std::pair<std::string, std::string>> streams_;

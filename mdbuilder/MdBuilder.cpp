@@ -372,12 +372,12 @@ std::optional<std::string> MdFileStream(const MdConfig& config, const std::strin
     return std::nullopt;
 }
 
-bool WriteMdFile(const MdConfig& config, const std::string& fileName) {
+bool WriteMdFile(const MdConfig& config, const std::string& fileName, FileWriter how) {
     Layout layout = LayOut(config);
     CompoundFileWriter writer;
     for (const auto& s : layout.Storages()) writer.Storage(s);
     for (const auto& [path, bytes] : layout.Streams()) writer.Stream(path, bytes);
-    return writer.Write(fileName);
+    return how == FileWriter::Image ? writer.WriteImage(fileName) : writer.Write(fileName);
 }
 
 }  // namespace host

@@ -96,8 +96,13 @@ std::vector<std::pair<std::string, std::string>> MdFileStreams(const MdConfig& c
 // The bytes of the stream at the path (compared without case); none when there is no such stream.
 std::optional<std::string> MdFileStream(const MdConfig& config, const std::string& path);
 
+enum class FileWriter {
+    Platform,  // element by element through the platform's structured storage
+    Image,     // laid out in one pass and written as bytes: for files of thousands of objects
+};
+
 // Writes the file; false on any failure.
-bool WriteMdFile(const MdConfig& config, const std::string& fileName);
+bool WriteMdFile(const MdConfig& config, const std::string& fileName, FileWriter writer = FileWriter::Platform);
 
 // A text as the file stores it: Windows-1251, raw deflate.
 std::string StoredText(const std::string& utf8);

@@ -1,6 +1,4 @@
 // The objects of one category, from the metadata text alone.
-#include <vector>
-
 #include "mdfile/Categories.h"
 #include "mdfile/Listings.h"
 #include "mdfile/MetadataScanner.h"
@@ -12,12 +10,11 @@ int ListCategory(MDPlugin* plugin, PluginPanelItem** items, int* count, int code
     plugin->ParentLevel = kRootLevel;
     const Category* category = FindCategory(code);
     if (!category || !plugin->MetadataText) return 1;
-    std::vector<ObjectRecord> objects;
-    ScanCategory(plugin->MetadataText.get(), plugin->MetadataSize, category->keyword, objects);
-    for (const ObjectRecord& object : objects) {
-        // Read for every object: a change in the settings shows at the next list.
-        const char* name = PickName(object, g_Module.ForName);
-        AddFolderItem(items, count, name, static_cast<uint32_t>(category->objectLevel), object.Id);
-    }
+    ScanCategory(plugin->MetadataText.get(), plugin->MetadataSize, category->keyword,
+                 [&](const ObjectRecord& object) {
+                     // Read for every object: a change in the settings shows at the next list.
+                     const char* name = PickName(object, g_Module.ForName);
+                     AddFolderItem(items, count, name, static_cast<uint32_t>(category->objectLevel), object.Id);
+                 });
     return 1;
 }

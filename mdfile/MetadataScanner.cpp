@@ -19,10 +19,24 @@ struct ScanRange {
     const char* end = nullptr;
 };
 
+// The first zero byte in [p, p + n), or p + n. Four bytes at a time where they lie within the
+// range (a text of megabytes is measured before every scan), never reading outside it.
+const char* FirstZero(const char* p, size_t n) {
+    const char* end = p + n;
+    while (static_cast<size_t>(end - p) >= 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        if ((v - 0x01010101u) & ~v & 0x80808080u) break;  // one of the four is zero
+        p += 4;
+    }
+    while (p < end && *p) ++p;
+    return p;
+}
+
 bool MakeRange(const char* text, size_t size, ScanRange& range) {
     if (!text || size <= kFirstSearched) return false;
     range.begin = text + kFirstSearched;
-    range.end = range.begin + strnlen(range.begin, size - kFirstSearched);
+    range.end = FirstZero(range.begin, size - kFirstSearched);
     return range.begin < range.end;
 }
 
@@ -81,9 +95,13 @@ const char* CopyString(const char* p, const char* end, char (&field)[kFieldChars
 const char* FindSubstring(const char* pos, const char* needle) {
     if (!pos || !needle) return nullptr;
     const size_t n = std::strlen(needle);
+    if (n == 0) return *pos ? pos : nullptr;
+    const char first = needle[0];
     for (; *pos; ++pos) {
+        // Most bytes are not the needle's first: skip those in a tight loop.
+        if (*pos != first) continue;
         // Stops at the first differing byte, so never at or past the text's zero.
-        size_t k = 0;
+        size_t k = 1;
         while (k < n && pos[k] == needle[k]) ++k;
         if (k == n) return pos;
     }
@@ -91,6 +109,11 @@ const char* FindSubstring(const char* pos, const char* needle) {
 }
 
 void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out) {
+    ScanCategory(text, size, keyword, [&out](const ObjectRecord& record) { out.push_back(record); });
+}
+
+void ScanCategory(const char* text, size_t size, const char* keyword,
+                  const std::function<void(const ObjectRecord&)>& each) {
     ScanRange range;
     if (!keyword || !MakeRange(text, size, range)) return;
     // The section opens with a brace and the keyword in quotes. The bare word could also be an
@@ -122,8 +145,12 @@ void ScanCategory(const char* text, size_t size, const char* keyword, std::vecto
                 q = CopyString(q, range.end, record.Names[k]);
                 q = Skip(q, 3, range.end);
             }
-            out.push_back(record);
+            each(record);
         }
+        // Only braces change the counts: skip to the next one (the record test above cannot
+        // pass again before one).
+        while (i < available && s[i] != '{' && s[i] != '}') ++i;
+        if (i >= available) break;
         // Braces count wherever they stand, inside names too.
         if (s[i] == '{') {
             ++recordOpened;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The first occurrence of needle at or after pos, or null. Both are zero-terminated; a match
@@ -26,6 +27,9 @@ struct ObjectRecord {
 // The objects of the section that opens with a brace and the keyword in quotes, in text order. The list ends at the first record
 // whose id reads as 0 or at the section's closing brace, whichever comes first.
 void ScanCategory(const char* text, size_t size, const char* keyword, std::vector<ObjectRecord>& out);
+// The same objects, each handed to `each` as it is read, in text order: a listing of thousands of
+// objects then keeps no copy of them all.
+void ScanCategory(const char* text, size_t size, const char* keyword, const std::function<void(const ObjectRecord&)>& each);
 
 // A form-id candidate of an object's form group and the name that follows it, cut at 127 bytes.
 struct FormRecord {

@@ -1,7 +1,8 @@
 // Appending folder and file items to the host's item array.
 //
-// The array grows by exactly one item per append; a failed reallocation leaves the array and
-// its count as they were and adds nothing. Display names are ANSI text; they reach the item
+// The array's room doubles whenever an append finds it full (every array starts empty, null with
+// a count of 0); a failed reallocation leaves the array and its count as they were and adds
+// nothing. Display names are ANSI text; they reach the item
 // as OEM text, made safe as a file name (SafeDisplayName).
 #pragma once
 

@@ -27,6 +27,9 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
 void StorageSession::Close() {
     while (!streams_.empty()) streams_.pop_back();
     while (!storages_.empty()) storages_.pop_back();
+    storageAt_.clear();
+    streamAt_.clear();
+    streamOf_.clear();
     root_.Reset();
 }
 
@@ -36,12 +39,8 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
     for (size_t depth = 1; depth <= path.size(); ++depth) {
         std::wstring key = ElementKey(path, depth);
         IStorage* held = nullptr;
-        for (const auto& s : storages_) {
-            if (s.key == key) {
-                held = s.storage.Get();
-                break;
-            }
-        }
+        auto at = storageAt_.find(key);
+        if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
         if (!held) {
             ComPtr<IStorage> child;
             if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, kElementMode, nullptr, 0, child.Receive()) !=
@@ -49,6 +48,7 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
                 !child)
                 return nullptr;
             held = child.Get();
+            storageAt_.emplace(key, storages_.size());
             storages_.push_back({std::move(key), std::move(child)});
         }
         parent = held;
@@ -59,9 +59,8 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
 IStream* StorageSession::OpenStream(const ElementPath& path) {
     if (!root_ || path.empty()) return nullptr;
     std::wstring key = ElementKey(path, path.size());
-    for (const auto& s : streams_) {
-        if (s.key == key) return s.stream.Get();
-    }
+    auto at = streamAt_.find(key);
+    if (at != streamAt_.end()) return streams_[at->second].stream.Get();
     ElementPath parentPath(path.begin(), path.end() - 1);
     IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
     if (!parent) return nullptr;
@@ -69,14 +68,14 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     if (parent->OpenStream(path.back().c_str(), nullptr, kElementMode, 0, stream.Receive()) != S_OK || !stream)
         return nullptr;
     IStream* raw = stream.Get();
+    streamAt_.emplace(key, streams_.size());
+    streamOf_.emplace(raw, streams_.size());
     streams_.push_back({std::move(key), path, std::move(stream)});
     return raw;
 }
 
 const ElementPath* StorageSession::PathOf(const IStream* stream) const {
     if (!stream) return nullptr;
-    for (const auto& s : streams_) {
-        if (s.stream.Get() == stream) return &s.path;
-    }
-    return nullptr;
+    auto at = streamOf_.find(stream);
+    return at == streamOf_.end() ? nullptr : &streams_[at->second].path;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <objbase.h>
@@ -53,6 +54,10 @@ private:
     ComPtr<IStorage> root_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
+    // Where each key and stream stands in the lists above: a walk over a file of thousands of
+    // elements would otherwise search the lists from the start for every element.
+    std::unordered_map<std::wstring, size_t> storageAt_, streamAt_;
+    std::unordered_map<const IStream*, size_t> streamOf_;
 };
 
 // Element names compare without case: the key of a path is its upper-cased names.

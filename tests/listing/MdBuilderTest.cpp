@@ -1,6 +1,8 @@
 // The fixture builder writes files in the shape real MD files have; the tests and the bundled
 // sample rely on that shape.
+#include <map>
 #include <set>
+#include <vector>
 
 #include <windows.h>
 #include <objbase.h>
@@ -115,6 +117,97 @@ TEST(MdBuilder, FileNamesItsElementsInMixedCaseWithTheStreamsRealFilesHold) {
     std::string inflated;
     ASSERT_TRUE(host::RawInflate(*stored, inflated));
     EXPECT_EQ(inflated, Ansi("// элемент"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every element below a storage as the platform reads it: "path/" for a storage, "path" and
+// its bytes for a stream.
+void Walk(IStorage* storage, const std::string& prefix, std::map<std::string, std::string>& out) {
+    ComPtr<IEnumSTATSTG> it;
+    ASSERT_EQ(storage->EnumElements(0, nullptr, 0, it.Receive()), S_OK);
+    STATSTG stat{};
+    while (it->Next(1, &stat, nullptr) == S_OK) {
+        std::wstring wname = stat.pwcsName;
+        CoTaskMemFree(stat.pwcsName);
+        std::string path = prefix + std::string(wname.begin(), wname.end());
+        if (stat.type == STGTY_STORAGE) {
+            out[path + "/"];
+            ComPtr<IStorage> child;
+            ASSERT_EQ(storage->OpenStorage(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                           child.Receive()),
+                      S_OK);
+            Walk(child.Get(), path + "/", out);
+        } else {
+            ComPtr<IStream> stream;
+            ASSERT_EQ(storage->OpenStream(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive()),
+                      S_OK);
+            std::string bytes(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
+            ULONG got = 0;
+            if (!bytes.empty()) stream->Read(&bytes[0], static_cast<ULONG>(bytes.size()), &got);
+            EXPECT_EQ(got, bytes.size()) << path;
+            out[path] = bytes;
+        }
+    }
+}
+
+std::map<std::string, std::string> Elements(const std::string& file) {
+    std::map<std::string, std::string> out;
+    std::wstring wide(file.begin(), file.end());
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.Receive()), S_OK);
+    if (root) Walk(root.Get(), "", out);
+    return out;
+}
+
+TEST(MdBuilder, ImageWriterMakesTheFileThePlatformWouldWrite) {
+    // Stream sizes around the mini stream's cutoff, hundreds of siblings in one storage, and
+    // a stream large enough that the sector table outgrows the header's list of its sectors.
+    MdConfig c = Sample();
+    for (int i = 0; i < 300; ++i) {
+        size_t size = std::vector<size_t>{0, 1, 63, 64, 4095, 4096, 4097, 20000}[i % 8];
+        c.extraStreams.emplace_back("Bulk/Item_Number" + std::to_string(i), std::string(size, static_cast<char>('a' + i % 26)));
+    }
+    std::string large(9u << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 / 5);
+    c.extraStreams.emplace_back("Large", large);
+
+    testing_support::ScratchFolder folder;
+    const std::string platform = folder.File("PLATFORM.MD");
+    const std::string image = folder.File("IMAGE.MD");
+    ASSERT_TRUE(host::WriteMdFile(c, platform, host::FileWriter::Platform));
+    ASSERT_TRUE(host::WriteMdFile(c, image, host::FileWriter::Image));
+    auto expected = Elements(platform);
+    auto got = Elements(image);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the image holds other elements or other bytes";
+    EXPECT_EQ(got["Large"].size(), large.size());
+
+    // Looked up by name, as the plugin does, in any case.
+    std::wstring wide(image.begin(), image.end());
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.Receive()), S_OK);
+    ComPtr<IStorage> bulk = Open(root.Get(), L"BULK");
+    ASSERT_TRUE(bulk);
+    for (int i = 0; i < 300; i += 37) {
+        std::wstring name = L"ITEM_NUMBER" + std::to_wstring(i);
+        ComPtr<IStream> s;
+        EXPECT_EQ(bulk->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.Receive()), S_OK) << i;
+    }
+}
+
+TEST(MdBuilder, ImageWriterRefusesNamesItCannotOrder) {
+    testing_support::ScratchFolder folder;
+    host::CompoundFileWriter writer;
+    writer.Stream("Metadata/Имя", "x");  // not ASCII
+    EXPECT_FALSE(writer.WriteImage(folder.File("A.MD")));
+    host::CompoundFileWriter siblings;
+    siblings.Stream("S/A_1", "x");  // '_' sorts after letters upper-cased, before them lower-cased
+    siblings.Stream("S/Aa1", "y");
+    EXPECT_FALSE(siblings.WriteImage(folder.File("B.MD")));
+    EXPECT_FALSE(host::FileExists(folder.File("B.MD")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Building panel items: the array grows one zeroed item at a time, names become OEM text that
+// Building panel items: each append adds one zeroed item (the array doubling its room), names become OEM text that
 // is safe as a file name, file items carry their stream and its size.
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +172,32 @@ TEST(SafeFileName, ForbiddenCharactersThatComeFromTheConversionAreReplacedToo) {
     const std::string name = a.items[0].cFileName;
     EXPECT_EQ(name.find_first_of("\\/:*?\"<>|"), std::string::npos) << name;
     EXPECT_EQ(name.substr(1, 6), "\x92\xAE\xA2\xA0\xE0\xEB");  // "Товары" in 866
+}
+
+}  // namespace
+
+namespace {
+
+// The array's room doubles: items appended across many growths all stay, in order.
+TEST(PanelItems, ThousandsOfAppendsKeepEveryItemInOrder) {
+    ItemArray a;
+    for (int i = 0; i < 5000; ++i) ASSERT_TRUE(AddFolderItem(&a.items, &a.count, "Folder", 10, 100 + i));
+    ASSERT_EQ(a.count, 5000);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(a.items[i].PackSizeHigh, static_cast<uint32_t>(100 + i)) << i;
+}
+
+// Names convert byte by byte as CharToOemA converts them, for every byte a name can hold.
+TEST(PanelItems, DisplayNamesConvertAsCharToOemDoes) {
+    for (int first = 1; first < 256; first += 8) {
+        char ansi[9] = {};
+        for (int k = 0; k < 8 && first + k < 256; ++k) ansi[k] = static_cast<char>(first + k);
+        char expected[sizeof ansi];
+        CharToOemA(ansi, expected);
+        MakeSafeFileName(expected, sizeof expected);
+        ItemArray a;
+        ASSERT_TRUE(AddFolderItem(&a.items, &a.count, ansi, 10));
+        EXPECT_STREQ(a.items[0].cFileName, expected) << "bytes from " << first;
+    }
 }
 
 }  // namespace

@@ -288,6 +288,22 @@ TEST(ScanCategory, StopsAtTheEndOfBrokenAndShortTexts) {
     EXPECT_TRUE(out.empty());
 }
 
+// The text is measured several bytes at a time: a zero byte at any offset, and so at any
+// alignment, ends it exactly as the end of a text cut there does.
+TEST(ScanCategory, AZeroByteAnywhereEndsTheTextAsACutThereDoes) {
+    std::string body = "{\r\n{\"SbCnts\"";
+    for (int id = 1; id <= 6; ++id) body += ",\r\n{\"" + std::to_string(id) + "\",\"Name" + std::to_string(id) + "\",\"\",\"\"}";
+    body += "}}";
+    const std::string whole = LongPrefixed(body);
+    for (size_t at = 8; at < whole.size(); ++at) {
+        std::string zeroed = whole;
+        zeroed[at] = '\0';
+        GuardedText withZero(zeroed), cut(whole.substr(0, at));
+        ASSERT_TRUE(withZero.Ready() && cut.Ready());
+        EXPECT_EQ(Render(Category(withZero, "SbCnts")), Render(Category(cut, "SbCnts"))) << "zero at " << at;
+    }
+}
+
 TEST(ScanCategory, ReadsIdsAsTheLibraryNumberReaderDoes) {
     // Each id text stands where a record's id stands; the id kept is what strtol reads there.
     const char* const idTexts[] = {"12",  " 12",         "\t\r\n12", "+7",           "-3",  "0012", "12abc",

@@ -1,0 +1,142 @@
+#include "bench/Floors.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <windows.h>
+
+#include "common/Win32Handles.h"
+#include "host/HostFiles.h"
+#include "mdbuilder/CompoundFileWriter.h"
+
+namespace bench {
+
+namespace {
+
+constexpr DWORD kMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+bool ReadStream(IStream* stream, std::string& bytes) {
+    STATSTG stat{};
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return false;
+    bytes.resize(stat.cbSize.LowPart);
+    LARGE_INTEGER zero{};
+    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return false;
+    ULONG got = 0;
+    return bytes.empty() || (stream->Read(&bytes[0], static_cast<ULONG>(bytes.size()), &got) == S_OK &&
+                             got == bytes.size());
+}
+
+}  // namespace
+
+ComPtr<IStream> OpenStreamAt(IStorage* root, const Path& path, std::vector<ComPtr<IStorage>>& chain) {
+    IStorage* at = root;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        ComPtr<IStorage> next;
+        if (at->OpenStorage(path[i].c_str(), nullptr, kMode, nullptr, 0, next.Receive()) != S_OK) return {};
+        chain.push_back(next);
+        at = next.Get();
+    }
+    ComPtr<IStream> stream;
+    if (at->OpenStream(path.back().c_str(), nullptr, kMode, 0, stream.Receive()) != S_OK) return {};
+    return stream;
+}
+
+bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& streams, bool inflate,
+                        bool readFirstWhole) {
+    ComPtr<IStorage> root;
+    if (StgOpenStorage(file.c_str(), nullptr, kMode, nullptr, 0, root.Receive()) != S_OK) return false;
+    // Storages stay open while a later path still runs through them.
+    std::vector<std::wstring> names;
+    std::vector<ComPtr<IStorage>> open;
+    std::vector<ComPtr<IStorage>> kept;  // children before parents at the end, as the plugin releases them
+    std::vector<ComPtr<IStream>> held;
+    std::string bytes, text;
+    bool ok = true;
+    for (size_t k = 0; k < streams.size() && ok; ++k) {
+        const Path& path = streams[k];
+        size_t keep = 0;
+        while (keep < open.size() && keep + 1 < path.size() && names[keep] == path[keep]) ++keep;
+        open.resize(keep);
+        names.resize(keep);
+        while (ok && open.size() + 1 < path.size()) {
+            IStorage* parent = open.empty() ? root.Get() : open.back().Get();
+            ComPtr<IStorage> child;
+            ok = parent->OpenStorage(path[open.size()].c_str(), nullptr, kMode, nullptr, 0, child.Receive()) == S_OK;
+            names.push_back(path[open.size()]);
+            kept.push_back(child);
+            open.push_back(child);
+        }
+        if (!ok) break;
+        IStorage* parent = open.empty() ? root.Get() : open.back().Get();
+        ComPtr<IStream> stream;
+        ok = parent->OpenStream(path.back().c_str(), nullptr, kMode, 0, stream.Receive()) == S_OK;
+        if (!ok) break;
+        if ((readFirstWhole && k == 0) || inflate) {
+            ok = ReadStream(stream.Get(), bytes);
+            if (ok && inflate && !(readFirstWhole && k == 0)) ok = host::RawInflate(bytes, text);
+        } else {
+            STATSTG stat{};
+            ok = stream->Stat(&stat, STATFLAG_NONAME) == S_OK;
+        }
+        held.push_back(stream);  // the plugin keeps what it listed until its next opening
+    }
+    held.clear();
+    open.clear();
+    while (!kept.empty()) kept.pop_back();
+    return ok;
+}
+
+void ScanSection(const char* text, size_t size, const char* keyword, std::vector<Record>& out) {
+    const std::string head = std::string("{\"") + keyword + "\"";
+    const char* end = text + size;
+    const char* p = std::search(text, end, head.begin(), head.end());
+    if (p == end) return;
+    p += head.size();
+    int depth = 1;
+    for (; p < end && depth > 0; ++p) {
+        if (*p == '}') {
+            --depth;
+        } else if (*p == '{') {
+            ++depth;
+            if (depth != 2 || p + 1 >= end || p[1] != '"') continue;
+            // {"id","name","name","name"
+            Record r;
+            const char* q = p + 2;
+            r.id = std::strtoul(q, nullptr, 10);
+            for (auto& name : r.names) {
+                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (!q || q + 3 > end) return;
+                q += 3;  // quote, comma, quote
+                const char* close = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (!close) return;
+                name.assign(q, close);
+                q = close;
+            }
+            out.push_back(std::move(r));
+        }
+    }
+}
+
+bool ExtractText(IStream* stream, const std::string& file) {
+    std::string data, text;
+    if (!ReadStream(stream, data) || !host::RawInflate(data, text)) return false;
+    return host::WriteWholeFile(file, text);
+}
+
+bool StoreText(const std::string& file, IStream* stream, IStorage* root) {
+    std::string text;
+    if (!host::ReadWholeFile(file, text)) return false;
+    std::string data = host::RawDeflate(text);
+    ULARGE_INTEGER size{};
+    size.QuadPart = data.size();
+    if (stream->SetSize(size) != S_OK) return false;
+    LARGE_INTEGER zero{};
+    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return false;
+    ULONG written = 0;
+    if (stream->Write(data.data(), static_cast<ULONG>(data.size()), &written) != S_OK || written != data.size())
+        return false;
+    return root->Commit(STGC_DEFAULT) == S_OK;
+}
+
+}  // namespace bench

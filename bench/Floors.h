@@ -1,0 +1,42 @@
+// The floors: for each timed operation of the plugin, the cheapest way to do the same work
+// straight through the platform and zlib, on a copy of the same file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <objbase.h>
+
+#include "common/ComPtr.h"
+
+namespace bench {
+
+using Path = std::vector<std::wstring>;
+
+// Opens the file as the plugin does (read-write, exclusive, direct) and the streams at the
+// paths, each storage once on the way; stats each stream, and reads and inflates it when
+// inflate is set. Everything is released before it returns. False when anything fails.
+bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& streams, bool inflate,
+                        bool readFirstWhole = false);
+
+// One object record of a category section.
+struct Record {
+    unsigned long id = 0;
+    std::string names[3];
+};
+
+// One pass over the metadata text: finds the section that opens with {"keyword" and collects
+// the id and the three names of each record directly in it.
+void ScanSection(const char* text, size_t size, const char* keyword, std::vector<Record>& out);
+
+// Reads the stream whole, inflates it and writes the text as the file.
+bool ExtractText(IStream* stream, const std::string& file);
+
+// Reads the file, deflates it as the zip library does and writes the stream over with it, then
+// commits the root.
+bool StoreText(const std::string& file, IStream* stream, IStorage* root);
+
+// The stream at the path under an open root; null when a step fails.
+ComPtr<IStream> OpenStreamAt(IStorage* root, const Path& path, std::vector<ComPtr<IStorage>>& chain);
+
+}  // namespace bench

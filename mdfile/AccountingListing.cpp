@@ -50,13 +50,13 @@ std::vector<uint32_t> ChartFolderForms(const char* text, size_t size) {
     return ids;
 }
 
-void FillList(StorageSession& session, const char* text, size_t size, const AccountingRecord& record,
-              const AccountingList& list, PluginPanelItem** items, int* count) {
+void AddList(const ElementTree& tree, const char* text, size_t size, const AccountingRecord& record,
+             const AccountingList& list, FolderModel& model) {
     std::vector<uint32_t> elsewhere;
     if (list.list == kChartList) elsewhere = ChartFolderForms(text, size);
     for (const FormRecord& form : record.*list.forms) {
         if (std::find(elsewhere.begin(), elsewhere.end(), form.Id) != elsewhere.end()) continue;
-        AddWorkbookTextItem(session, {}, list.kind, form.Id, items, count, form.Name);
+        AddWorkbookText(tree, {}, list.kind, form.Id, form.Name, model);
     }
 }
 
@@ -67,44 +67,47 @@ void EnsureMetadata(MDPlugin* plugin) {
 
 }  // namespace
 
-void FillAccounting(StorageSession& session, const char* text, size_t size, PluginPanelItem** items, int* count) {
+FolderModel AccountingContents(const ElementTree& tree, const char* text, size_t size) {
+    FolderModel model;
     AccountingRecord record;
-    if (!ScanAccounting(text, size, record)) return;
+    if (!ScanAccounting(text, size, record)) return model;
     // Both are numbered by the accounting record's id.
-    AddWorkbookTextItem(session, {}, L"OPERATION", record.Id, items, count, names::OperationForm);
+    AddWorkbookText(tree, {}, L"OPERATION", record.Id, names::OperationForm, model);
     // A chart of the same id shows that storage as its own account form.
     bool chartOfThatId = false;
     for (const ObjectRecord& chart : Charts(text, size)) chartOfThatId = chartOfThatId || chart.Id == record.Id;
-    if (!chartOfThatId) AddWorkbookTextItem(session, {}, L"ACCOUNTCHART", record.Id, items, count, names::AccountForm);
+    if (!chartOfThatId) AddWorkbookText(tree, {}, L"ACCOUNTCHART", record.Id, names::AccountForm, model);
     for (const AccountingList& list : kLists) {
-        ScratchItems forms;
-        FillList(session, text, size, record, list, &forms.items, &forms.count);
-        if (forms.count > 0) AddFolderItem(items, count, *list.name, kAccountingListLevel, list.list);
+        FolderModel forms;
+        AddList(tree, text, size, record, list, forms);
+        if (!forms.empty()) AddFolderEntry(*list.name, kAccountingListLevel, list.list, model);
     }
+    return model;
 }
 
-void FillAccountingList(StorageSession& session, const char* text, size_t size, uint32_t list,
-                        PluginPanelItem** items, int* count) {
+FolderModel AccountingListContents(const ElementTree& tree, const char* text, size_t size, uint32_t list) {
+    FolderModel model;
     AccountingRecord record;
-    if (!ScanAccounting(text, size, record)) return;
+    if (!ScanAccounting(text, size, record)) return model;
     for (const AccountingList& l : kLists) {
-        if (l.list == list) FillList(session, text, size, record, l, items, count);
+        if (l.list == list) AddList(tree, text, size, record, l, model);
     }
+    return model;
 }
 
-uint32_t ShownAccountingId(StorageSession& session, const char* text, size_t size) {
+uint32_t ShownAccountingId(const ElementTree& tree, const char* text, size_t size) {
     AccountingRecord record;
     if (!ScanAccounting(text, size, record)) return 0;
-    ScratchItems shown;
-    FillAccounting(session, text, size, &shown.items, &shown.count);
-    return shown.count > 0 ? record.Id : 0;
+    return AccountingContents(tree, text, size).empty() ? 0 : record.Id;
 }
 
 int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
     plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
-    FillAccounting(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, items, count);
+    StorageSession& session = plugin->Storage;
+    AddModelItems(session, AccountingContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize),
+                  items, count);
     return 1;
 }
 
@@ -112,6 +115,9 @@ int ListAccountingList(MDPlugin* plugin, PluginPanelItem** items, int* count, ui
     plugin->ParentLevel = kAccountingLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
-    FillAccountingList(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, list, items, count);
+    StorageSession& session = plugin->Storage;
+    AddModelItems(session,
+                  AccountingListContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize, list),
+                  items, count);
     return 1;
 }

@@ -72,12 +72,15 @@ class Checker {
 public:
     explicit Checker(CompoundSource& source) : source_(source), size_(source.Size()) {}
 
-    CompoundFault Run() {
+    CompoundFault Run(CompoundElements* elements) {
+        elements_ = elements;
+        if (elements_) elements_->clear();
         CompoundFault f = ReadHeader();
         if (f == CompoundFault::None) f = ReadFat();
         if (f == CompoundFault::None) f = ReadDirectory();
         if (f == CompoundFault::None) f = ReadMiniFat();
         if (f == CompoundFault::None) f = WalkTree();
+        if (f != CompoundFault::None && elements_) elements_->clear();
         return f;
     }
 
@@ -109,6 +112,23 @@ private:
         return true;
     }
 
+    // The sectors' bytes one after another, each run of adjacent sectors in one read: the
+    // directory and the tables mostly lie in runs, and a read call costs far more than its copy.
+    bool ReadSectors(const std::vector<uint32_t>& sectors, uint8_t* out) {
+        for (size_t i = 0; i < sectors.size();) {
+            size_t run = 1;
+            while (i + run < sectors.size() && sectors[i + run] == sectors[i] + run) ++run;
+            const uint64_t offset = (static_cast<uint64_t>(sectors[i]) + 1) * sectorBytes_;
+            const uint64_t want = static_cast<uint64_t>(run) * sectorBytes_;
+            const uint64_t n = offset < size_ ? (size_ - offset < want ? size_ - offset : want) : 0;
+            uint8_t* at = out + i * sectorBytes_;
+            if (n && !source_.Read(offset, at, static_cast<size_t>(n))) return false;
+            std::memset(at + n, 0, static_cast<size_t>(want - n));
+            i += run;
+        }
+        return true;
+    }
+
     // The allocation table, from the sectors the header and the DIFAT chain list.
     CompoundFault ReadFat() {
         const uint32_t fatSectors = Get32(header_ + 44);
@@ -136,17 +156,16 @@ private:
         const uint64_t entries = static_cast<uint64_t>(fatSectors) * perSector;
         fat_.next.assign(static_cast<size_t>(entries < sectorCount_ ? entries : sectorCount_), 0);
         fat_.taken.assign(fat_.next.size(), 0);
-        std::vector<uint8_t> sector(sectorBytes_);
+        std::vector<uint32_t> covering;  // the table's sectors that cover sectors of the file
         for (uint32_t k = 0; k < fatSectors; ++k) {
             const uint32_t s = where[k];
             if (s >= sectorCount_ || placed[s]) return CompoundFault::BadFat;
             placed[s] = 1;
-            const uint64_t first = static_cast<uint64_t>(k) * perSector;
-            if (first >= fat_.next.size()) continue;  // covers no sector of the file
-            if (!ReadSector(s, sector.data())) return CompoundFault::ReadFailed;
-            for (uint32_t i = 0; i < perSector && first + i < fat_.next.size(); ++i)
-                fat_.next[first + i] = Get32(&sector[4 * i]);
+            if (static_cast<uint64_t>(k) * perSector < fat_.next.size()) covering.push_back(s);
         }
+        std::vector<uint8_t> table(covering.size() * sectorBytes_);
+        if (!ReadSectors(covering, table.data())) return CompoundFault::ReadFailed;
+        for (size_t i = 0; i < fat_.next.size(); ++i) fat_.next[i] = Get32(&table[4 * i]);
         // No chain may run through the table's own sectors or the DIFAT's.
         for (size_t s = 0; s < fat_.taken.size(); ++s) fat_.taken[s] = placed[s];
         return CompoundFault::None;
@@ -156,8 +175,7 @@ private:
         std::vector<uint32_t> sectors;
         if (fat_.Follow(Get32(header_ + 48), &sectors) <= 0) return CompoundFault::BadDirectoryChain;
         directory_.resize(sectors.size() * sectorBytes_);
-        for (size_t i = 0; i < sectors.size(); ++i)
-            if (!ReadSector(sectors[i], &directory_[i * sectorBytes_])) return CompoundFault::ReadFailed;
+        if (!ReadSectors(sectors, directory_.data())) return CompoundFault::ReadFailed;
         entryCount_ = directory_.size() / kEntryBytes;
         return CompoundFault::None;
     }
@@ -171,14 +189,10 @@ private:
         const uint32_t start = Get32(header_ + 60);
         const bool none = start == kEndOfChain || start == kFreeSector;  // writers mark "none" either way
         if (!none && fat_.Follow(start, &sectors) < 0) return CompoundFault::BadMiniFatChain;
-        std::vector<uint8_t> sector(sectorBytes_);
-        const uint32_t perSector = sectorBytes_ / 4;
-        std::vector<uint32_t> links;
-        links.reserve(sectors.size() * perSector);
-        for (uint32_t s : sectors) {
-            if (!ReadSector(s, sector.data())) return CompoundFault::ReadFailed;
-            for (uint32_t i = 0; i < perSector; ++i) links.push_back(Get32(&sector[4 * i]));
-        }
+        std::vector<uint8_t> table(sectors.size() * sectorBytes_);
+        if (!ReadSectors(sectors, table.data())) return CompoundFault::ReadFailed;
+        std::vector<uint32_t> links(table.size() / 4);
+        for (size_t i = 0; i < links.size(); ++i) links[i] = Get32(&table[4 * i]);
 
         // The mini stream's sectors come from the allocation table like any stream's.
         const uint64_t rootSize = StreamSize(root);
@@ -196,13 +210,20 @@ private:
     }
 
     // Every entry the tree reaches from the root, each once, and the chain of every stream in it.
+    // Every entry the tree reaches from the root, each once, and the chain of every stream in it.
+    // Each link is followed with the element of the storage it lies in: siblings share it, a
+    // storage's child link leads into the storage itself.
     CompoundFault WalkTree() {
+        struct Link {
+            uint32_t id, parent;
+        };
         std::vector<uint8_t> reached(entryCount_, 0);
         reached[0] = 1;
-        std::vector<uint32_t> pending{Get32(Entry(0) + 76)};
+        std::vector<Link> pending{{Get32(Entry(0) + 76), CompoundElement::kInRoot}};
         while (!pending.empty()) {
-            const uint32_t id = pending.back();
+            const Link link = pending.back();
             pending.pop_back();
+            const uint32_t id = link.id;
             if (id == kNoEntry) continue;
             if (id >= entryCount_) return CompoundFault::BadLink;
             if (reached[id]) return CompoundFault::EntryReachedTwice;
@@ -210,13 +231,35 @@ private:
             const uint8_t* e = Entry(id);
             const uint8_t type = e[66];
             if (type != kStorage && type != kStream) return CompoundFault::BadLink;
-            pending.push_back(Get32(e + 68));
-            pending.push_back(Get32(e + 72));
-            // A stream's child is never followed by anyone; a storage's is its contents.
-            if (type == kStorage) pending.push_back(Get32(e + 76));
+            pending.push_back({Get32(e + 68), link.parent});
+            pending.push_back({Get32(e + 72), link.parent});
             if (type == kStream && !StreamFits(e)) return CompoundFault::BadStreamChain;
+            uint32_t self = CompoundElement::kInRoot;
+            if (elements_) {
+                self = static_cast<uint32_t>(elements_->size());
+                elements_->push_back(Element(e, link.parent));
+            }
+            // A stream's child is never followed by anyone; a storage's is its contents.
+            if (type == kStorage) pending.push_back({Get32(e + 76), self});
         }
         return CompoundFault::None;
+    }
+
+    // The name is as many characters as its length field counts, less the closing zero, up to
+    // the first zero: 31 at most.
+    CompoundElement Element(const uint8_t* e, uint32_t parent) const {
+        CompoundElement element;
+        element.parent = parent;
+        element.kind = e[66] == kStorage ? CompoundKind::Storage : CompoundKind::Stream;
+        element.size = element.kind == CompoundKind::Stream ? StreamSize(e) : 0;
+        const uint16_t bytes = Get16(e + 64);
+        const size_t chars = bytes >= 2 ? (bytes / 2 - 1 < 31 ? bytes / 2 - 1 : 31) : 0;
+        for (size_t i = 0; i < chars; ++i) {
+            const char16_t c = static_cast<char16_t>(Get16(e + 2 * i));
+            if (c == 0) break;
+            element.name.push_back(c);
+        }
+        return element;
     }
 
     bool StreamFits(const uint8_t* e) {
@@ -244,15 +287,26 @@ private:
     Table fat_, mini_;
     std::vector<uint8_t> directory_;
     size_t entryCount_ = 0;
+    CompoundElements* elements_ = nullptr;
 };
 
 }  // namespace
 
-CompoundFault CheckCompoundFile(CompoundSource& source) { return Checker(source).Run(); }
+CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements) {
+    return Checker(source).Run(elements);
+}
 
-CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size) {
+CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements) {
     MemorySource source(bytes, bytes ? size : 0);
-    return CheckCompoundFile(source);
+    return CheckCompoundFile(source, elements);
+}
+
+std::vector<std::u16string> CompoundPath(const CompoundElements& elements, uint32_t index) {
+    std::vector<std::u16string> path;
+    // Parents come before their contents, so the walk up ends.
+    for (uint32_t at = index; at < elements.size() && path.size() <= elements.size(); at = elements[at].parent)
+        path.push_back(elements[at].name);
+    return std::vector<std::u16string>(path.rbegin(), path.rend());
 }
 
 const char* CompoundFaultName(CompoundFault fault) {

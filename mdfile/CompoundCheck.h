@@ -5,10 +5,15 @@
 // Pure code over bytes: nothing here depends on Windows. The work is linear in the file's size:
 // every sector and every directory entry is visited at most once, and only the header, the
 // allocation tables and the directory are read (never the streams' data).
+//
+// A file that passes also yields its tree of elements as the directory holds it, so that what the
+// file holds is known without asking the platform for each element.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Where the bytes come from: a file read piece by piece, or bytes in memory.
 class CompoundSource {
@@ -39,8 +44,28 @@ enum class CompoundFault {
     BadStreamChain,   // a stream's chain: out of range, a loop, shared, or shorter than its size
 };
 
-// The first fault found, or None.
-CompoundFault CheckCompoundFile(CompoundSource& source);
-CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size);
+enum class CompoundKind : uint8_t { Storage = 1, Stream = 2 };
+
+// One element of the tree below the root: its name as stored (UTF-16, at most 31 characters),
+// the storage that holds it (an index into the same list, or kInRoot) and, for a stream, its size.
+struct CompoundElement {
+    static constexpr uint32_t kInRoot = 0xFFFFFFFF;
+    uint32_t parent = kInRoot;
+    CompoundKind kind = CompoundKind::Stream;
+    uint64_t size = 0;
+    std::u16string name;
+};
+
+// Every element the directory's tree reaches from the root, each once, parents before their
+// contents. As bounded as the check: no more elements than the directory has entries.
+using CompoundElements = std::vector<CompoundElement>;
+
+// The first fault found, or None. elements, when given, receives the tree of a file that passes
+// (and is left empty for one that does not).
+CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements = nullptr);
+CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements = nullptr);
+
+// The names from the root down to the element at index.
+std::vector<std::u16string> CompoundPath(const CompoundElements& elements, uint32_t index);
 
 const char* CompoundFaultName(CompoundFault fault);

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "mdfile/CompoundCheck.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ HRESULT OpenFailure(DWORD error) {
 
 }  // namespace
 
-HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName) {
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CompoundElements* elements) {
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
     // Shared both ways, so that the check never stands in the way of a program that has the
     // file open: whether the file can be had exclusively is for the open itself to find out.
@@ -87,7 +86,7 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName) {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return OpenFailure(GetLastError());
     FileSource source(file.Get(), static_cast<uint64_t>(size.QuadPart));
-    switch (CheckCompoundFile(source)) {
+    switch (CheckCompoundFile(source, elements)) {
         case CompoundFault::None: return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
         // No compound file at all: what the open would say of it.

@@ -71,34 +71,30 @@ const ObjectListing* FindListing(int level) {
 
 }  // namespace
 
-int FillObject(StorageSession& session, const char* text, size_t size, int level, uint32_t objectId,
-               PluginPanelItem** items, int* count, IStorage** keptTypedText) {
+int ObjectContents(const ElementTree& tree, const char* text, size_t size, int level, uint32_t objectId,
+                   FolderModel& model) {
     const ObjectListing* listing = FindListing(level);
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
 
     const ElementPath root = {};
     const ElementPath typedText = {L"TYPEDTEXT"};
-    if (listing->typedText != TypedTextUse::None) {
-        IStorage* opened = session.OpenStorage(typedText);
-        if (!opened) return listing->resultWhenTypedTextFails;
-        if (listing->typedText == TypedTextUse::Kept && keptTypedText) *keptTypedText = opened;
-    }
+    if (listing->typedText != TypedTextUse::None && !tree.HasStorage(typedText))
+        return listing->resultWhenTypedTextFails;
 
     for (const Entry& entry : listing->entries) {
         const ElementPath& parent = entry.parent == Parent::Root ? root : typedText;
         switch (entry.lookup) {
             case Lookup::Workbook:
-                AddWorkbookTextItem(session, parent, entry.kind, objectId, items, count, *entry.name);
+                AddWorkbookText(tree, parent, entry.kind, objectId, *entry.name, model);
                 break;
             case Lookup::Numbered:
-                if (!AddNumberedTextItem(session, parent, objectId, items, count, entry.kind, *entry.name) &&
+                if (!AddNumberedText(tree, parent, entry.kind, objectId, *entry.name, model) &&
                     entry.parent == Parent::TypedTextOrRoot)
-                    AddNumberedTextItem(session, root, objectId, items, count, entry.kind, *entry.name);
+                    AddNumberedText(tree, root, entry.kind, objectId, *entry.name, model);
                 break;
             case Lookup::Forms:
-                AddFormItems(session, text, size, objectId, category->formKeyword, items, count,
-                             category->formListKind);
+                AddFormEntries(tree, text, size, objectId, category->formKeyword, category->formListKind, model);
                 break;
             case Lookup::None:
                 break;
@@ -116,8 +112,21 @@ int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level,
     // category; where it fails, ParentLevel keeps the root that the category list set.
     int result = listing->resultWhenFileFails;
     if (ReopenMdFile(plugin) == S_OK) {
-        result = FillObject(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, level, objectId, items,
-                            count, &plugin->SubStorage);
+        StorageSession& session = plugin->Storage;
+        FolderModel model;
+        result = ObjectContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize, level,
+                                objectId, model);
+        if (listing->typedText != TypedTextUse::None) {
+            // The levels that read TYPEDTEXT hold it open while listed.
+            IStorage* opened = session.OpenStorage({L"TYPEDTEXT"});
+            if (!opened) {
+                model.clear();
+                result = listing->resultWhenTypedTextFails;
+            } else if (listing->typedText == TypedTextUse::Kept) {
+                plugin->SubStorage = opened;
+            }
+        }
+        AddModelItems(session, model, items, count);
     }
     if (result == 1) plugin->ParentLevel = category->code;
     return result;

@@ -26,16 +26,16 @@ bool HoldsAccountChart(const MDPlugin* plugin) {
 
 }  // namespace
 
-void FillRootTexts(StorageSession& session, PluginPanelItem** items, int* count, IStorage** typedText) {
+FolderModel RootTexts(const ElementTree& tree) {
+    FolderModel model;
     const ElementPath typed = {L"TYPEDTEXT"};
-    IStorage* opened = session.OpenStorage(typed);
-    if (typedText) *typedText = opened;
-    if (opened) {
-        AddNumberedTextItem(session, typed, 1, items, count, L"MODULETEXT", names::GlobalModule);
-        AddNumberedTextItem(session, typed, 1, items, count, L"USERHELP", names::Description);
+    if (tree.HasStorage(typed)) {
+        AddNumberedText(tree, typed, L"MODULETEXT", 1, names::GlobalModule, model);
+        AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
     }
     // The form that belongs to the configuration as a whole.
-    AddWorkbookTextItem(session, {}, L"GLOBALDATA", 1, items, count, names::ConfigurationForm);
+    AddWorkbookText(tree, {}, L"GLOBALDATA", 1, names::ConfigurationForm, model);
+    return model;
 }
 
 int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
@@ -49,17 +49,19 @@ int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
         AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));
     }
     StorageSession& session = plugin->Storage;
+    const ElementTree& tree = session.Elements();
     LoadMetadataText(session, plugin->MetadataText, plugin->MetadataSize);
     if (HoldsAccountChart(plugin)) {
         AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
     }
     const char* text = plugin->MetadataText.get();
     const size_t size = plugin->MetadataSize;
-    if (uint32_t accounting = ShownAccountingId(session, text, size)) {
+    if (uint32_t accounting = ShownAccountingId(tree, text, size)) {
         AddFolderItem(items, count, names::Accounting, kAccountingLevel, accounting);
     }
-    if (HoldsOtherTexts(session, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
+    if (HoldsOtherTexts(tree, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
 
-    FillRootTexts(session, items, count, &plugin->SubStorage);
+    if (tree.HasStorage({L"TYPEDTEXT"})) plugin->SubStorage = session.OpenStorage({L"TYPEDTEXT"});
+    AddModelItems(session, RootTexts(tree), items, count);
     return 1;
 }

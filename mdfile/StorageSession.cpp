@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "mdfile/CompoundCheckFile.h"
+#include "mdfile/ElementTree.h"
 
 std::wstring ElementKey(const ElementPath& path, size_t count) {
     std::wstring key;
@@ -14,19 +15,34 @@ std::wstring ElementKey(const ElementPath& path, size_t count) {
     return key;
 }
 
+StorageSession::StorageSession() : elements_(new ElementTree) {}
+
+StorageSession::~StorageSession() { Close(); }
+
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
-    // The platform's storage spins for good on some damaged files: it never sees one.
-    HRESULT hr = CheckCompoundFileOnDisk(fileName);
+    // The platform's storage spins for good on some damaged files: it never sees one. The check
+    // reads the whole directory, and what it finds there is kept.
+    CompoundElements found;
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, &found);
     if (hr != S_OK) return hr;
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
     if (hr == S_OK) {
         root_ = ComPtr<IStorage>::Adopt(raw);
+        elements_->Assign(std::move(found));
     } else if (raw) {
         raw->Release();
     }
     return hr;
+}
+
+const ElementTree& StorageSession::Elements() const { return *elements_; }
+
+std::vector<ElementPath> StorageSession::OpenedStreams() const {
+    std::vector<ElementPath> paths;
+    for (const HeldStream& held : streams_) paths.push_back(held.path);
+    return paths;
 }
 
 void StorageSession::Close() {
@@ -36,6 +52,7 @@ void StorageSession::Close() {
     streamAt_.clear();
     streamOf_.clear();
     root_.Reset();
+    elements_->Clear();
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {

@@ -6,6 +6,7 @@
 // reopen of the file, or the instance's close), and is then released, children first.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,8 @@
 
 #include "common/ComPtr.h"
 
+class ElementTree;
+
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
 
@@ -21,10 +24,10 @@ constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12: 
 
 class StorageSession {
 public:
-    StorageSession() = default;
+    StorageSession();
     StorageSession(const StorageSession&) = delete;
     StorageSession& operator=(const StorageSession&) = delete;
-    ~StorageSession() { Close(); }
+    ~StorageSession();
 
     // Ends the current session, then opens the file (a name relative to the current directory
     // or a full path) once its structure has passed the compound file check. Returns the
@@ -35,12 +38,17 @@ public:
     void Close();
 
     IStorage* Root() const { return root_.Get(); }
+    // The file's elements as its directory held them at the open: what exists is told without
+    // opening it. Empty while nothing is open.
+    const ElementTree& Elements() const;
     // The storage or stream at the path, opened on first use; null when any step fails.
     // The session keeps the reference.
     IStorage* OpenStorage(const ElementPath& path);
     IStream* OpenStream(const ElementPath& path);
     // The path of a stream this session handed out; null for any other pointer.
     const ElementPath* PathOf(const IStream* stream) const;
+    // The streams opened in this session, in opening order (what a listing cost).
+    std::vector<ElementPath> OpenedStreams() const;
 
 private:
     struct HeldStorage {
@@ -54,6 +62,7 @@ private:
     };
 
     ComPtr<IStorage> root_;
+    std::unique_ptr<ElementTree> elements_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
     // Where each key and stream stands in the lists above: a walk over a file of thousands of

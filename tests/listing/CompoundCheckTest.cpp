@@ -1,5 +1,11 @@
 // The compound file check on its own: every file the platform writes passes it, as do the real
 // files; every kind of damage to the directory, the allocation chains or the header is refused.
+#include <algorithm>
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "common/ComPtr.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/CompoundCheck.h"
 #include "tests/listing/CompoundDamage.h"
@@ -15,6 +21,66 @@ using testing_support::ReadBytes;
 
 std::string Check(const std::string& bytes) {
     return CompoundFaultName(CheckCompoundBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// One element as a line: its kind, its path of names as stored (UTF-8) and, for a stream, its size.
+std::string Line(bool storage, const std::wstring& path, uint64_t size) {
+    char utf8[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8, sizeof utf8 - 1, nullptr, nullptr);
+    return std::string(storage ? "storage " : "stream ") + utf8 + (storage ? "" : " " + std::to_string(size));
+}
+
+// The tree the check yields for the bytes, one line per element, sorted.
+std::vector<std::string> Snapshot(const std::string& bytes) {
+    CompoundElements elements;
+    EXPECT_EQ(CheckCompoundBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &elements),
+              CompoundFault::None);
+    std::vector<std::string> lines;
+    for (uint32_t i = 0; i < elements.size(); ++i) {
+        EXPECT_LT(elements[i].parent + 1, i + 1) << "parents come first";
+        std::wstring joined;
+        for (const std::u16string& name : CompoundPath(elements, i)) {
+            if (!joined.empty()) joined += L'\\';
+            joined.append(name.begin(), name.end());
+        }
+        lines.push_back(Line(elements[i].kind == CompoundKind::Storage, joined, elements[i].size));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void Enumerate(IStorage* storage, const std::wstring& prefix, std::vector<std::string>& lines) {
+    ComPtr<IEnumSTATSTG> it;
+    ASSERT_EQ(storage->EnumElements(0, nullptr, 0, it.Receive()), S_OK);
+    STATSTG stat{};
+    ULONG got = 0;
+    while (it->Next(1, &stat, &got) == S_OK && got == 1) {
+        const std::wstring name = stat.pwcsName ? stat.pwcsName : L"";
+        CoTaskMemFree(stat.pwcsName);
+        const std::wstring path = prefix.empty() ? name : prefix + L"\\" + name;
+        lines.push_back(Line(stat.type == STGTY_STORAGE, path, stat.cbSize.QuadPart));
+        if (stat.type != STGTY_STORAGE) continue;
+        ComPtr<IStorage> child;
+        ASSERT_EQ(storage->OpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                       child.Receive()),
+                  S_OK);
+        Enumerate(child.Get(), path, lines);
+    }
+}
+
+// The tree as the platform's own enumeration shows it, sorted the same way.
+std::vector<std::string> PlatformTree(const std::string& file) {
+    std::vector<std::string> lines;
+    std::wstring wide(file.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, &wide[0], static_cast<int>(wide.size()))));
+    if (!wide.empty()) wide.pop_back();
+    ComPtr<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()),
+              S_OK)
+        << file;
+    if (root) Enumerate(root.Get(), L"", lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 MdObject Object(uint32_t id, const std::string& name, bool texts) {
@@ -116,6 +182,16 @@ TEST_P(PlatformWritten, FixturePasses) {
     EXPECT_EQ(Check(bytes), "None");
 }
 
+// What the check reads of the directory is what the platform enumerates: every element, its
+// name as stored, its kind and its size.
+TEST_P(PlatformWritten, YieldsTheTreeThePlatformEnumerates) {
+    const std::string path = scratch_.File("KIND.MD");
+    ASSERT_TRUE(host::WriteMdFile(GetParam().make(), path));
+    const std::vector<std::string> platform = PlatformTree(path);
+    ASSERT_FALSE(platform.empty());
+    EXPECT_EQ(Snapshot(ReadBytes(path)), platform);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PlatformWritten, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.what); });
 
@@ -158,6 +234,45 @@ TEST(CompoundCheck, SampleAndRealFilesPass) {
         ASSERT_FALSE(bytes.empty()) << name;
         EXPECT_EQ(Check(bytes), "None") << name;
     }
+}
+
+TEST(CompoundCheck, TreeOfTheSampleAndTheRealFilesIsThePlatformsOwn) {
+    std::vector<std::string> files = {host::JoinPath(testing_support::DistDir(), "..\\BOOK.MD")};
+    if (!testing_support::RealMdDir().empty()) {
+        for (const char* name : {"real-1.md", "real-2.md", "real-3.md"}) files.push_back(testing_support::RealMdFile(name));
+    }
+    for (const std::string& file : files) {
+        const std::vector<std::string> platform = PlatformTree(file);
+        ASSERT_GT(platform.size(), 10u) << file;
+        EXPECT_EQ(Snapshot(ReadBytes(file)), platform) << file;
+    }
+    if (testing_support::RealMdDir().empty()) GTEST_SKIP() << "no real MD files on this machine";
+}
+
+// Large files: the image writer's layout, with a directory of thousands of entries over many
+// sectors and several allocation table sectors.
+TEST(CompoundCheck, TreeOfAFileOfThousandsOfElementsIsThePlatformsOwn) {
+    testing_support::ScratchFolder scratch;
+    MdConfig c;
+    for (uint32_t i = 0; i < 300; ++i) c.catalogs.push_back(Object(100 + 3 * i, "Объект" + std::to_string(i), true));
+    const std::string path = scratch.File("MANY.MD");
+    ASSERT_TRUE(host::WriteMdFile(c, path, host::FileWriter::Image));
+    const std::vector<std::string> platform = PlatformTree(path);
+    ASSERT_GT(platform.size(), 3000u);
+    EXPECT_EQ(Snapshot(ReadBytes(path)), platform);
+}
+
+TEST(CompoundCheck, AFileThatFailsYieldsNoTree) {
+    testing_support::ScratchFolder scratch;
+    const std::string path = scratch.File("DAMAGE.MD");
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    CompoundImage image(ReadBytes(path));
+    ASSERT_TRUE(testing_support::Damages().front().apply(image));
+    const std::string bytes = image.Bytes();
+    CompoundElements elements(1);
+    EXPECT_NE(CheckCompoundBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &elements),
+              CompoundFault::None);
+    EXPECT_TRUE(elements.empty());
 }
 
 TEST(CompoundCheck, HeadersThatAreNoCompoundFileAreRefused) {

@@ -1,0 +1,192 @@
+// What a listing costs the platform: the folders' contents are told from the file's directory as
+// the structure check read it, so a listing opens the streams of its own items and nothing else.
+// On the plugin's core, with the listings called as GetFindData calls them.
+#include <cstring>
+#include <set>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "mdbuilder/MdBuilder.h"
+#include "mdfile/ElementTree.h"
+#include "mdfile/Listings.h"
+#include "mdfile/MetadataText.h"
+#include "shell/MDPlugin.h"
+#include "shell/ModuleState.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using host::MdAccounting;
+using host::MdConfig;
+using host::MdObject;
+
+MdObject WithEveryText(uint32_t id, const std::string& name) {
+    MdObject o;
+    o.id = id;
+    o.names[0] = name;
+    o.workbook = "// форма " + name;
+    o.groupForm = "// группа";
+    o.module = "Процедура А() КонецПроцедуры";
+    o.description = "Описание";
+    o.forms = {{id + 1000, "Форма" + name, std::string("// список")}, {id + 2000, "БезТекста", std::nullopt}};
+    return o;
+}
+
+// Every category with objects holding every text they can, the root's texts, the accounting
+// part's forms: every text of the file has its folder.
+MdConfig EveryTextShown() {
+    MdConfig c;
+    c.descriptionsInTypedText = true;
+    c.globalModule = "Перем Глоб;";
+    c.description = "Конфигурация";
+    c.configurationForm = "// форма конфигурации";
+    uint32_t id = 10;
+    for (auto* list : {&c.catalogs, &c.documents, &c.journals, &c.reports, &c.processings, &c.accountCharts,
+                       &c.calcJournals, &c.calcKinds}) {
+        for (int i = 0; i < 6; ++i) list->push_back(WithEveryText(id++, "Объект" + std::to_string(id)));
+    }
+    MdAccounting a;
+    a.id = 2;
+    a.operationForm = "// форма операции";
+    a.accountForm = "// форма счета";
+    a.operationJournalForms = {{9, "ФормаЖурнала", std::string("// журнал операций")}};
+    a.entryListForms = {{7, "ФормаСписка", std::string("// журнал проводок")}};
+    c.accounting = a;
+    return c;
+}
+
+std::set<std::wstring> Keys(const std::vector<ElementPath>& paths) {
+    std::set<std::wstring> keys;
+    for (const ElementPath& p : paths) keys.insert(ElementKey(p, p.size()));
+    return keys;
+}
+
+std::wstring Key(const ElementPath& path) { return ElementKey(path, path.size()); }
+
+const ElementPath kMetadata = {L"Metadata", L"Main MetaData Stream"};
+const ElementPath kGlobalModule = {L"TypedText", L"ModuleText_Number1", L"MD Programm text"};
+const ElementPath kDescription = {L"TypedText", L"UserHelp_Number1", L"MD Programm text"};
+const ElementPath kConfigurationForm = {L"GlobalData", L"GlobalData_Number1", L"WorkBook", L"MD Programm text"};
+
+class ListingOpens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Module = ModuleState{};
+        g_Module.ForName = 1;
+        g_Module.Enabled = 1;
+    }
+    void TearDown() override {
+        if (items_) FreeItemArray(items_);
+        plugin_.Storage.Close();
+        g_Module = ModuleState{};
+    }
+
+    void Offer(const MdConfig& config) {
+        const std::string file = scratch_.File("TEST.MD");
+        ASSERT_TRUE(host::WriteMdFile(config, file));
+        ASSERT_LT(file.size(), sizeof plugin_.HostFile);
+        std::strcpy(plugin_.HostFile, file.c_str());
+        std::strcpy(plugin_.OpenDir, scratch_.Path().c_str());
+    }
+    // One listing into a fresh array; the names of its items (OEM).
+    std::vector<std::string> List(const std::function<int(PluginPanelItem**, int*)>& listing) {
+        if (items_) FreeItemArray(items_);
+        items_ = nullptr;
+        count_ = 0;
+        EXPECT_EQ(listing(&items_, &count_), 1);
+        std::vector<std::string> names;
+        for (int i = 0; i < count_; ++i) names.push_back(items_[i].cFileName);
+        return names;
+    }
+    size_t Files() const {
+        size_t files = 0;
+        for (int i = 0; i < count_; ++i) files += (items_[i].dwFileAttributes & kFolderAttribute) ? 0 : 1;
+        return files;
+    }
+    bool HasFolderOfLevel(uint32_t level) const {
+        for (int i = 0; i < count_; ++i)
+            if ((items_[i].dwFileAttributes & kFolderAttribute) && items_[i].UserData == level) return true;
+        return false;
+    }
+
+    testing_support::ScratchFolder scratch_;
+    MDPlugin plugin_;
+    PluginPanelItem* items_ = nullptr;
+    int count_ = 0;
+};
+
+TEST_F(ListingOpens, RootOfAFileWhoseTextsAreAllShownOpensTheMetadataAndItsOwnTextsAlone) {
+    Offer(EveryTextShown());
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
+    EXPECT_TRUE(HasFolderOfLevel(kAccountingLevel));
+    EXPECT_EQ(Files(), 3u);
+    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm}));
+    // The file's tree is there all the same: the 48 objects' texts and the rest.
+    EXPECT_GT(plugin_.Storage.Elements().StreamsNamed(L"MD programm TEXT").size(), 48u * 2);
+}
+
+TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone) {
+    MdConfig config = EveryTextShown();
+    config.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")},
+                           {"SubList/SubList_Number99/WorkBook/MD Programm text", host::StoredText("// форма")}};
+    Offer(config);
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
+    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm}));
+
+    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return ListOtherTexts(&plugin_, i, n); }),
+              (std::vector<std::string>{"Mystery_Number5", "SubList_Number99"}));
+    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+              Keys({{L"Mystery", L"Mystery_Number5", L"WorkBook", L"MD Programm text"},
+                    {L"SubList", L"SubList_Number99", L"WorkBook", L"MD Programm text"}}));
+}
+
+TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
+    const MdConfig config = EveryTextShown();
+    Offer(config);
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    const uint32_t catalog = config.catalogs[2].id;
+    List([&](PluginPanelItem** i, int* n) { return ListObject(&plugin_, i, n, 10, catalog); });
+    const std::wstring id = std::to_wstring(catalog), form = std::to_wstring(catalog + 1000);
+    EXPECT_EQ(Files(), 4u);
+    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+              Keys({{L"Subconto", L"Subconto_Number" + id, L"WorkBook", L"MD Programm text"},
+                    {L"SubFolder", L"SubFolder_Number" + id, L"WorkBook", L"MD Programm text"},
+                    {L"TypedText", L"UserHelp_Number" + id, L"MD Programm text"},
+                    {L"SubList", L"SubList_Number" + form, L"WorkBook", L"MD Programm text"}}));
+}
+
+// The tree answers as the platform opens: names without case, each step a storage and the last
+// a stream (or a storage), nothing past the end.
+TEST_F(ListingOpens, TheFilesTreeAnswersWithoutCaseAndByKind) {
+    Offer(EveryTextShown());
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    const ElementTree& tree = plugin_.Storage.Elements();
+    EXPECT_TRUE(tree.HasStream({L"METADATA", L"MAIN METADATA STREAM"}));
+    EXPECT_TRUE(tree.HasStream({L"typedtext", L"moduletext_number1", L"md programm text"}));
+    EXPECT_TRUE(tree.HasStorage({L"TypedText"}));
+    EXPECT_TRUE(tree.HasStorage({L"TypedText", L"ModuleText_Number1"}));
+    EXPECT_FALSE(tree.HasStream({L"TypedText"}));
+    EXPECT_FALSE(tree.HasStorage(kGlobalModule));
+    EXPECT_FALSE(tree.HasStream({L"TypedText", L"ModuleText_Number2", L"MD Programm text"}));
+    EXPECT_FALSE(tree.HasStream({L"ModuleText_Number1", L"MD Programm text"}));
+    EXPECT_FALSE(tree.HasStream({L"TypedText", L"ModuleText_Number1", L"MD Programm text", L"More"}));
+    EXPECT_FALSE(tree.HasStream({}));
+    // Streams by name, as stored, in the order of their keys.
+    const std::vector<ElementPath> texts = tree.StreamsNamed(L"md programm text");
+    ASSERT_FALSE(texts.empty());
+    for (size_t i = 1; i < texts.size(); ++i) EXPECT_LT(Key(texts[i - 1]), Key(texts[i]));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kGlobalModule), 1);
+    // Nothing once the file is closed.
+    plugin_.Storage.Close();
+    EXPECT_EQ(plugin_.Storage.Elements().Size(), 0u);
+    EXPECT_FALSE(plugin_.Storage.Elements().HasStorage({L"TypedText"}));
+}
+
+}  // namespace

@@ -42,9 +42,11 @@ std::vector<uint32_t> ChartFolderForms(const char* text, size_t size) {
     const Category* plans = FindCategory(kAccountChartCategory);
     const std::vector<ObjectRecord> charts = Charts(text, size);
     std::vector<uint32_t> ids;
+    if (charts.empty()) return ids;
+    const FormScan scan(text, size, plans->formKeyword);
     for (const ObjectRecord& chart : charts) {
         std::vector<FormRecord> forms;
-        ScanForms(text, size, chart.Id, plans->formKeyword, forms);
+        scan.Forms(chart.Id, forms);
         for (const FormRecord& form : forms) ids.push_back(form.Id);
     }
     return ids;

@@ -220,6 +220,10 @@ private:
         std::vector<uint8_t> reached(entryCount_, 0);
         reached[0] = 1;
         std::vector<Link> pending{{Get32(Entry(0) + 76), CompoundElement::kInRoot}};
+        if (elements_) {
+            elements_->list.reserve(entryCount_);
+            elements_->names.reserve(entryCount_ * 16);
+        }
         while (!pending.empty()) {
             const Link link = pending.back();
             pending.pop_back();
@@ -236,8 +240,8 @@ private:
             if (type == kStream && !StreamFits(e)) return CompoundFault::BadStreamChain;
             uint32_t self = CompoundElement::kInRoot;
             if (elements_) {
-                self = static_cast<uint32_t>(elements_->size());
-                elements_->push_back(Element(e, link.parent));
+                self = static_cast<uint32_t>(elements_->list.size());
+                AddElement(e, link.parent);
             }
             // A stream's child is never followed by anyone; a storage's is its contents.
             if (type == kStorage) pending.push_back({Get32(e + 76), self});
@@ -247,19 +251,21 @@ private:
 
     // The name is as many characters as its length field counts, less the closing zero, up to
     // the first zero: 31 at most.
-    CompoundElement Element(const uint8_t* e, uint32_t parent) const {
+    void AddElement(const uint8_t* e, uint32_t parent) {
         CompoundElement element;
         element.parent = parent;
         element.kind = e[66] == kStorage ? CompoundKind::Storage : CompoundKind::Stream;
         element.size = element.kind == CompoundKind::Stream ? StreamSize(e) : 0;
+        element.nameAt = static_cast<uint32_t>(elements_->names.size());
         const uint16_t bytes = Get16(e + 64);
         const size_t chars = bytes >= 2 ? (bytes / 2 - 1 < 31 ? bytes / 2 - 1 : 31) : 0;
         for (size_t i = 0; i < chars; ++i) {
             const char16_t c = static_cast<char16_t>(Get16(e + 2 * i));
             if (c == 0) break;
-            element.name.push_back(c);
+            elements_->names.push_back(c);
+            ++element.nameLength;
         }
-        return element;
+        elements_->list.push_back(element);
     }
 
     bool StreamFits(const uint8_t* e) {
@@ -304,8 +310,8 @@ CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElem
 std::vector<std::u16string> CompoundPath(const CompoundElements& elements, uint32_t index) {
     std::vector<std::u16string> path;
     // Parents come before their contents, so the walk up ends.
-    for (uint32_t at = index; at < elements.size() && path.size() <= elements.size(); at = elements[at].parent)
-        path.push_back(elements[at].name);
+    for (uint32_t at = index; at < elements.size() && path.size() <= elements.size(); at = elements.list[at].parent)
+        path.push_back(elements.Name(at));
     return std::vector<std::u16string>(path.rbegin(), path.rend());
 }
 

@@ -46,19 +46,32 @@ enum class CompoundFault {
 
 enum class CompoundKind : uint8_t { Storage = 1, Stream = 2 };
 
-// One element of the tree below the root: its name as stored (UTF-16, at most 31 characters),
-// the storage that holds it (an index into the same list, or kInRoot) and, for a stream, its size.
+// One element of the tree below the root: the storage that holds it (an index into the same
+// list, or kInRoot), its kind, for a stream its size, and where its name lies in the names.
 struct CompoundElement {
     static constexpr uint32_t kInRoot = 0xFFFFFFFF;
     uint32_t parent = kInRoot;
     CompoundKind kind = CompoundKind::Stream;
+    uint16_t nameLength = 0;
+    uint32_t nameAt = 0;
     uint64_t size = 0;
-    std::u16string name;
 };
 
 // Every element the directory's tree reaches from the root, each once, parents before their
-// contents. As bounded as the check: no more elements than the directory has entries.
-using CompoundElements = std::vector<CompoundElement>;
+// contents, and their names as stored (UTF-16, at most 31 characters each) one after another: a
+// directory holds tens of thousands of entries. As bounded as the check: no more elements than
+// the directory has entries.
+struct CompoundElements {
+    std::vector<CompoundElement> list;
+    std::u16string names;
+    std::u16string Name(uint32_t index) const { return names.substr(list[index].nameAt, list[index].nameLength); }
+    size_t size() const { return list.size(); }
+    bool empty() const { return list.empty(); }
+    void clear() {
+        list.clear();
+        names.clear();
+    }
+};
 
 // The first fault found, or None. elements, when given, receives the tree of a file that passes
 // (and is left empty for one that does not).

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "mdfile/CompoundCheck.h"
@@ -13,27 +12,32 @@
 
 class ElementTree {
 public:
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+
     void Assign(CompoundElements elements);
     void Clear();
 
-    // Whether the path leads through storages to a storage, or to a stream (names compare
-    // without case, as the platform compares them).
-    bool HasStorage(const ElementPath& path) const { return Find(path, CompoundKind::Storage); }
-    bool HasStream(const ElementPath& path) const { return Find(path, CompoundKind::Stream); }
+    // The element the path leads to through storages, when it is a storage or a stream (names
+    // compare without case, as the platform compares them); kNone otherwise.
+    uint32_t FindStorage(const ElementPath& path) const { return Find(path, CompoundKind::Storage); }
+    uint32_t FindStream(const ElementPath& path) const { return Find(path, CompoundKind::Stream); }
+    bool HasStorage(const ElementPath& path) const { return FindStorage(path) != kNone; }
+    bool HasStream(const ElementPath& path) const { return FindStream(path) != kNone; }
 
-    // Every stream of that name (without case) at any depth, by its names as stored, in the order
-    // of their keys (ElementKey).
-    std::vector<ElementPath> StreamsNamed(const wchar_t* name) const;
+    // Every stream of that name (without case) at any depth, in the directory's order.
+    std::vector<uint32_t> StreamsNamed(const wchar_t* name) const;
 
     size_t Size() const { return elements_.size(); }
-    const CompoundElements& Elements() const { return elements_; }
+    // The element's names from the root down, as stored; its key (ElementKey of that path).
     ElementPath PathOf(uint32_t index) const;
+    std::wstring KeyOf(uint32_t index) const;
 
 private:
-    bool Find(const ElementPath& path, CompoundKind kind) const;
-    static std::wstring ChildKey(uint32_t parent, const std::wstring& upperName);
+    uint32_t Find(const ElementPath& path, CompoundKind kind) const;
+    uint32_t Child(uint32_t parent, const wchar_t* upperName, size_t length) const;
+    static uint32_t Hash(uint32_t parent, const wchar_t* upperName, size_t length);
 
     CompoundElements elements_;
-    std::vector<std::wstring> upper_;                    // each element's name, upper-cased
-    std::unordered_map<std::wstring, uint32_t> child_;  // ChildKey: the element of that name in that storage
+    std::wstring upper_;           // the names, upper-cased, where elements_ has them
+    std::vector<uint32_t> slots_;  // open addressing by (parent, upper-cased name): element or kNone
 };

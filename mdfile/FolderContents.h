@@ -6,17 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
-#include <string>
+#include <vector>
 
 #include "mdfile/FolderModel.h"
+#include "mdfile/MetadataScanner.h"
 
 // The root's texts: the global module, the description, the configuration's own form.
 FolderModel RootTexts(const ElementTree& tree);
 
-// One object's contents at its level (10..17) into model; the listing's result, 1 or 0.
+// One object's contents at its level (10..17) into model; the listing's result, 1 or 0. forms,
+// when given, is the FormScan of the level's form keyword (Category::formKeyword).
 int ObjectContents(const ElementTree& tree, const char* text, size_t size, int level, uint32_t objectId,
-                   FolderModel& model);
+                   FolderModel& model, const FormScan* forms = nullptr);
 
 // The accounting folder: the operation form, the account form, and a folder for each
 // accounting list that holds a text. Nothing without an accounting record.
@@ -29,8 +30,8 @@ constexpr uint32_t kChartList = 1;      // AccountChartList
 constexpr uint32_t kOperationList = 2;  // OperationList
 constexpr uint32_t kProvList = 3;       // ProvList
 
-// The keys (ElementKey) of every text stream some folder of the panel shows.
-std::set<std::wstring> ShownTextKeys(const ElementTree& tree, const char* text, size_t size);
+// For each element of the tree, whether some folder of the panel shows it as a text.
+std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t size);
 // The texts no other folder shows, each named by its storages.
 FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size);
 // Whether the file holds a text that no other folder shows.

@@ -3,8 +3,10 @@
 #include "mdfile/PanelItems.h"
 
 bool AddTextEntry(const ElementTree& tree, ElementPath stream, const char* displayName, FolderModel& model) {
-    if (!tree.HasStream(stream)) return false;
+    const uint32_t element = tree.FindStream(stream);
+    if (element == ElementTree::kNone) return false;
     FolderEntry entry;
+    entry.element = element;
     entry.name = displayName;
     entry.stream = std::move(stream);
     model.push_back(std::move(entry));

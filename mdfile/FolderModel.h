@@ -14,6 +14,7 @@
 struct FolderEntry {
     std::string name;    // the display name, ANSI text
     ElementPath stream;  // a text: its stream; empty for a folder
+    uint32_t element = ElementTree::kNone;  // a text: its stream's element in the tree
     uint32_t level = 0;  // a folder: the level it leads to and the object id it carries
     uint32_t id = 0;
     bool IsFolder() const { return stream.empty(); }

@@ -6,11 +6,16 @@
 #include "mdfile/TextItems.h"
 
 void AddFormEntries(const ElementTree& tree, const char* text, size_t size, uint32_t objectId,
-                    const char* formListKeyword, const wchar_t* listKind, FolderModel& model) {
+                    const char* formListKeyword, const wchar_t* listKind, FolderModel& model,
+                    const FormScan* scan) {
     // The storage first: a file without it spares the scan.
     if (!text || !tree.HasStorage({listKind})) return;
     std::vector<FormRecord> forms;
-    ScanForms(text, size, objectId, formListKeyword, forms);
+    if (scan) {
+        scan->Forms(objectId, forms);
+    } else {
+        ScanForms(text, size, objectId, formListKeyword, forms);
+    }
     for (const FormRecord& form : forms) {
         // Same walk as a workbook text, with the list storage as the kind.
         AddWorkbookText(tree, {}, listKind, form.Id, form.Name, model);

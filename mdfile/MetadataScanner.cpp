@@ -163,19 +163,11 @@ void ScanCategory(const char* text, size_t size, const char* keyword,
     }
 }
 
-void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
-               std::vector<FormRecord>& out) {
-    ScanRange range;
-    if (!formListKeyword || !MakeRange(text, size, range)) return;
-    // The id as it opens the object's record. Bare digits would also match inside other numbers
-    // and in other objects' fields (a property typed by this object names its id), and the forms
-    // of that other object would be taken.
-    char recordStart[24];
-    std::snprintf(recordStart, sizeof recordStart, "{\"%u\"", static_cast<unsigned>(objectId));
+namespace {
 
-    const char* p = FindSubstring(range.begin, formListKeyword);
-    if (p) p = FindSubstring(p, recordStart);
-    if (p) p = FindSubstring(p, "Form");
+// The form group of the record at p (its brace, quote and id), as ScanForms reads it.
+void ReadFormGroup(const char* p, const ScanRange& range, std::vector<FormRecord>& out) {
+    p = FindSubstring(p, "Form");
     if (!p) return;
     // An object without forms has an empty group; what follows it belongs to other objects.
     if (range.end - p > 5 && p[4] == '"' && p[5] == '}') return;
@@ -205,6 +197,56 @@ void ScanForms(const char* text, size_t size, uint32_t objectId, const char* for
         }
         ++p;
     }
+}
+
+// The id's opening of a record, as ScanForms searches for it.
+void RecordStart(uint32_t objectId, char (&out)[24]) {
+    std::snprintf(out, sizeof out, "{\"%u\"", static_cast<unsigned>(objectId));
+}
+
+}  // namespace
+
+void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
+               std::vector<FormRecord>& out) {
+    ScanRange range;
+    if (!formListKeyword || !MakeRange(text, size, range)) return;
+    // The id as it opens the object's record. Bare digits would also match inside other numbers
+    // and in other objects' fields (a property typed by this object names its id), and the forms
+    // of that other object would be taken.
+    char recordStart[24];
+    RecordStart(objectId, recordStart);
+    const char* p = FindSubstring(range.begin, formListKeyword);
+    if (p) p = FindSubstring(p, recordStart);
+    if (p) ReadFormGroup(p, range, out);
+}
+
+FormScan::FormScan(const char* text, size_t size, const char* formListKeyword) {
+    ScanRange range;
+    if (!formListKeyword || !MakeRange(text, size, range)) return;
+    begin_ = range.begin;
+    end_ = range.end;
+    const char* p = FindSubstring(range.begin, formListKeyword);
+    if (!p) return;
+    // Every opening of a record by an id from there on, the first of each id: where ScanForms's
+    // search for that id would stop. An id as "%u" writes it: no sign, no leading zero.
+    for (; p + 1 < end_; ++p) {
+        if (p[0] != '{' || p[1] != '"') continue;
+        const char* q = p + 2;
+        if (q >= end_ || !IsDigit(*q) || (*q == '0' && q + 1 < end_ && IsDigit(q[1]))) continue;
+        uint64_t id = 0;
+        for (; q < end_ && IsDigit(*q) && id <= 0xFFFFFFFFu; ++q) id = id * 10 + static_cast<uint64_t>(*q - '0');
+        if (id > 0xFFFFFFFFu || q >= end_ || *q != '"') continue;
+        records_.emplace(static_cast<uint32_t>(id), p);
+    }
+}
+
+void FormScan::Forms(uint32_t objectId, std::vector<FormRecord>& out) const {
+    auto at = records_.find(objectId);
+    if (at == records_.end()) return;
+    ScanRange range;
+    range.begin = begin_;
+    range.end = end_;
+    ReadFormGroup(at->second, range, out);
 }
 
 const char* PickName(const ObjectRecord& r, int forName) {

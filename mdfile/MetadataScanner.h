@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // The first occurrence of needle at or after pos, or null. Both are zero-terminated; a match
@@ -42,6 +43,20 @@ struct FormRecord {
 // whether a form text exists for one is for the caller to find out.
 void ScanForms(const char* text, size_t size, uint32_t objectId, const char* formListKeyword,
                std::vector<FormRecord>& out);
+
+// ScanForms for many objects after one keyword: the search for each object's record done for
+// all of them in one pass over the text, so that the form groups of thousands of objects cost
+// one pass and not one each. Forms gives what ScanForms gives for the same text and keyword.
+class FormScan {
+public:
+    FormScan(const char* text, size_t size, const char* formListKeyword);
+    void Forms(uint32_t objectId, std::vector<FormRecord>& out) const;
+
+private:
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+    std::unordered_map<uint32_t, const char*> records_;  // where each id first opens a record
+};
 
 // The name an object's folder shows for the ForName setting: 1 the first string, 2 the third,
 // 3 the second, any other value the first; an empty pick falls back to the first.

@@ -72,7 +72,7 @@ const ObjectListing* FindListing(int level) {
 }  // namespace
 
 int ObjectContents(const ElementTree& tree, const char* text, size_t size, int level, uint32_t objectId,
-                   FolderModel& model) {
+                   FolderModel& model, const FormScan* forms) {
     const ObjectListing* listing = FindListing(level);
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
@@ -94,7 +94,8 @@ int ObjectContents(const ElementTree& tree, const char* text, size_t size, int l
                     AddNumberedText(tree, root, entry.kind, objectId, *entry.name, model);
                 break;
             case Lookup::Forms:
-                AddFormEntries(tree, text, size, objectId, category->formKeyword, category->formListKind, model);
+                AddFormEntries(tree, text, size, objectId, category->formKeyword, category->formListKind, model,
+                               forms);
                 break;
             case Lookup::None:
                 break;

@@ -2,6 +2,7 @@
 // them), less those the other folders show, in a root folder of their own so that none is out of
 // reach.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <windows.h>
@@ -20,9 +21,9 @@
 
 namespace {
 
-void AddShown(const FolderModel& model, std::set<std::wstring>& keys) {
+void MarkShown(const FolderModel& model, std::vector<bool>& shown) {
     for (const FolderEntry& entry : model) {
-        if (!entry.IsFolder()) keys.insert(ElementKey(entry.stream, entry.stream.size()));
+        if (!entry.IsFolder() && entry.element < shown.size()) shown[entry.element] = true;
     }
 }
 
@@ -43,32 +44,41 @@ std::string NameOf(const ElementPath& path) {
 
 }  // namespace
 
-std::set<std::wstring> ShownTextKeys(const ElementTree& tree, const char* text, size_t size) {
-    std::set<std::wstring> keys;
-    AddShown(RootTexts(tree), keys);
+std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t size) {
+    std::vector<bool> shown(tree.Size(), false);
+    MarkShown(RootTexts(tree), shown);
     FolderModel contents;
     for (int code = 2; code <= 9; ++code) {
         const Category* category = FindCategory(code);
+        // The form groups of the category's objects, found in one pass for them all.
+        std::unique_ptr<FormScan> forms;
+        if (category->formKeyword) forms.reset(new FormScan(text, size, category->formKeyword));
         ScanCategory(text, size, category->keyword, [&](const ObjectRecord& object) {
             contents.clear();
-            ObjectContents(tree, text, size, category->objectLevel, object.Id, contents);
-            AddShown(contents, keys);
+            ObjectContents(tree, text, size, category->objectLevel, object.Id, contents, forms.get());
+            MarkShown(contents, shown);
         });
     }
-    AddShown(AccountingContents(tree, text, size), keys);
+    MarkShown(AccountingContents(tree, text, size), shown);
     for (uint32_t list : {kChartList, kOperationList, kProvList})
-        AddShown(AccountingListContents(tree, text, size, list), keys);
-    return keys;
+        MarkShown(AccountingListContents(tree, text, size, list), shown);
+    return shown;
 }
 
 // Every text stream of the file that no other folder shows, in the order of their keys.
 FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size) {
     FolderModel model;
-    const std::vector<ElementPath> all = tree.StreamsNamed(kTextStreamName);
+    const std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
     if (all.empty()) return model;
-    const std::set<std::wstring> shown = ShownTextKeys(tree, text, size);
-    for (const ElementPath& path : all) {
-        if (!shown.count(ElementKey(path, path.size()))) AddTextEntry(tree, path, NameOf(path).c_str(), model);
+    const std::vector<bool> shown = ShownTexts(tree, text, size);
+    std::vector<std::pair<std::wstring, uint32_t>> unshown;
+    for (uint32_t element : all) {
+        if (!shown[element]) unshown.emplace_back(tree.KeyOf(element), element);
+    }
+    std::sort(unshown.begin(), unshown.end());
+    for (const auto& u : unshown) {
+        const ElementPath path = tree.PathOf(u.second);
+        AddTextEntry(tree, path, NameOf(path).c_str(), model);
     }
     return model;
 }

@@ -24,5 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_ASSERT(std::memchr(f.Name, '\0', sizeof f.Name) != nullptr);
     }
     FUZZ_ASSERT(forms.size() <= text.size());
+    // The scan of many objects at once finds what the scan of one finds.
+    std::vector<FormRecord> many;
+    FormScan(held.data(), text.size(), keyword.c_str()).Forms(objectId, many);
+    FUZZ_ASSERT(many.size() == forms.size());
+    for (size_t i = 0; i < forms.size(); ++i) {
+        FUZZ_ASSERT(many[i].Id == forms[i].Id);
+        FUZZ_ASSERT(std::strcmp(many[i].Name, forms[i].Name) == 0);
+    }
     return 0;
 }

@@ -37,13 +37,13 @@ std::vector<std::string> Snapshot(const std::string& bytes) {
               CompoundFault::None);
     std::vector<std::string> lines;
     for (uint32_t i = 0; i < elements.size(); ++i) {
-        EXPECT_LT(elements[i].parent + 1, i + 1) << "parents come first";
+        EXPECT_LT(elements.list[i].parent + 1, i + 1) << "parents come first";
         std::wstring joined;
         for (const std::u16string& name : CompoundPath(elements, i)) {
             if (!joined.empty()) joined += L'\\';
             joined.append(name.begin(), name.end());
         }
-        lines.push_back(Line(elements[i].kind == CompoundKind::Storage, joined, elements[i].size));
+        lines.push_back(Line(elements.list[i].kind == CompoundKind::Storage, joined, elements.list[i].size));
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -269,7 +269,9 @@ TEST(CompoundCheck, AFileThatFailsYieldsNoTree) {
     CompoundImage image(ReadBytes(path));
     ASSERT_TRUE(testing_support::Damages().front().apply(image));
     const std::string bytes = image.Bytes();
-    CompoundElements elements(1);
+    CompoundElements elements;
+    elements.list.resize(1);
+    elements.names = u"left over";
     EXPECT_NE(CheckCompoundBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &elements),
               CompoundFault::None);
     EXPECT_TRUE(elements.empty());

@@ -178,11 +178,17 @@ TEST_F(ListingOpens, TheFilesTreeAnswersWithoutCaseAndByKind) {
     EXPECT_FALSE(tree.HasStream({L"ModuleText_Number1", L"MD Programm text"}));
     EXPECT_FALSE(tree.HasStream({L"TypedText", L"ModuleText_Number1", L"MD Programm text", L"More"}));
     EXPECT_FALSE(tree.HasStream({}));
-    // Streams by name, as stored, in the order of their keys.
-    const std::vector<ElementPath> texts = tree.StreamsNamed(L"md programm text");
-    ASSERT_FALSE(texts.empty());
-    for (size_t i = 1; i < texts.size(); ++i) EXPECT_LT(Key(texts[i - 1]), Key(texts[i]));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), kGlobalModule), 1);
+    // Streams by name, without case; each one's path as stored and its key.
+    const std::vector<uint32_t> texts = tree.StreamsNamed(L"md programm text");
+    EXPECT_GT(texts.size(), 48u * 2);
+    size_t global = 0;
+    for (uint32_t t : texts) {
+        const ElementPath path = tree.PathOf(t);
+        EXPECT_EQ(tree.KeyOf(t), Key(path));
+        EXPECT_EQ(tree.FindStream(path), t);
+        global += path == kGlobalModule ? 1 : 0;
+    }
+    EXPECT_EQ(global, 1u);
     // Nothing once the file is closed.
     plugin_.Storage.Close();
     EXPECT_EQ(plugin_.Storage.Elements().Size(), 0u);

@@ -139,9 +139,12 @@ std::vector<ObjectRecord> Category(const GuardedText& g, const char* keyword) {
     return out;
 }
 
+// ScanForms; every case also checks that the scan of many objects at once finds the same.
 std::vector<FormRecord> Forms(const GuardedText& g, uint32_t id, const char* keyword) {
-    std::vector<FormRecord> out;
+    std::vector<FormRecord> out, many;
     ScanForms(g.Text(), g.Size(), id, keyword, out);
+    FormScan(g.Text(), g.Size(), keyword).Forms(id, many);
+    EXPECT_EQ(Render(many), Render(out)) << "FormScan against ScanForms for " << id;
     return out;
 }
 

@@ -31,36 +31,86 @@ const AccountingList kLists[] = {
     {kProvList, L"PROVLIST", &names::EntryList, &AccountingRecord::ProvListForms},
 };
 
-std::vector<ObjectRecord> Charts(const char* text, size_t size) {
-    std::vector<ObjectRecord> charts;
-    ScanCategory(text, size, FindCategory(kAccountChartCategory)->keyword, charts);
-    return charts;
+// What the accounting folders are made of, read from the metadata text once.
+struct AccountingView {
+    bool present = false;
+    AccountingRecord record;
+    bool chartOfThatId = false;           // a chart of the record's id shows the account form
+    std::vector<uint32_t> chartFolderForms;  // the forms the charts' own folders show
+
+    AccountingView(const char* text, size_t size) {
+        present = ScanAccounting(text, size, record);
+        if (!present) return;
+        const Category* plans = FindCategory(kAccountChartCategory);
+        std::vector<ObjectRecord> charts;
+        ScanCategory(text, size, plans->keyword, charts);
+        if (charts.empty()) return;
+        // A text has one place in the panel: the charts' forms stay in the charts' folders.
+        const FormScan scan(text, size, plans->formKeyword);
+        for (const ObjectRecord& chart : charts) {
+            chartOfThatId = chartOfThatId || chart.Id == record.Id;
+            std::vector<FormRecord> forms;
+            scan.Forms(chart.Id, forms);
+            for (const FormRecord& form : forms) chartFolderForms.push_back(form.Id);
+        }
+    }
+};
+
+void AddList(const ElementTree& tree, const AccountingView& view, const AccountingList& list, FolderModel& model) {
+    for (const FormRecord& form : view.record.*list.forms) {
+        if (list.list == kChartList && std::find(view.chartFolderForms.begin(), view.chartFolderForms.end(),
+                                                 form.Id) != view.chartFolderForms.end())
+            continue;
+        AddWorkbookText(tree, ElementTree::kRoot, list.kind, form.Id, form.Name, model);
+    }
 }
 
-// The forms the charts' own folders show: a text has one place in the panel.
-std::vector<uint32_t> ChartFolderForms(const char* text, size_t size) {
-    const Category* plans = FindCategory(kAccountChartCategory);
-    const std::vector<ObjectRecord> charts = Charts(text, size);
-    std::vector<uint32_t> ids;
-    if (charts.empty()) return ids;
-    const FormScan scan(text, size, plans->formKeyword);
-    for (const ObjectRecord& chart : charts) {
-        std::vector<FormRecord> forms;
-        scan.Forms(chart.Id, forms);
-        for (const FormRecord& form : forms) ids.push_back(form.Id);
+// The accounting folder; with every list's forms too when lists is given.
+FolderModel Contents(const ElementTree& tree, const AccountingView& view, FolderModel* lists = nullptr) {
+    FolderModel model;
+    if (!view.present) return model;
+    // Both are numbered by the accounting record's id.
+    AddWorkbookText(tree, ElementTree::kRoot, L"OPERATION", view.record.Id, names::OperationForm, model);
+    if (!view.chartOfThatId)
+        AddWorkbookText(tree, ElementTree::kRoot, L"ACCOUNTCHART", view.record.Id, names::AccountForm, model);
+    for (const AccountingList& list : kLists) {
+        FolderModel forms;
+        AddList(tree, view, list, forms);
+        if (!forms.empty()) AddFolderEntry(*list.name, kAccountingListLevel, list.list, model);
+        if (lists) lists->insert(lists->end(), forms.begin(), forms.end());
     }
-    return ids;
+    return model;
 }
 
-void AddList(const ElementTree& tree, const char* text, size_t size, const AccountingRecord& record,
-             const AccountingList& list, FolderModel& model) {
-    std::vector<uint32_t> elsewhere;
-    if (list.list == kChartList) elsewhere = ChartFolderForms(text, size);
-    for (const FormRecord& form : record.*list.forms) {
-        if (std::find(elsewhere.begin(), elsewhere.end(), form.Id) != elsewhere.end()) continue;
-        AddWorkbookText(tree, {}, list.kind, form.Id, form.Name, model);
-    }
+}  // namespace
+
+FolderModel AccountingContents(const ElementTree& tree, const char* text, size_t size) {
+    return Contents(tree, AccountingView(text, size));
 }
+
+FolderModel AccountingListContents(const ElementTree& tree, const char* text, size_t size, uint32_t list) {
+    FolderModel model;
+    const AccountingView view(text, size);
+    if (!view.present) return model;
+    for (const AccountingList& l : kLists) {
+        if (l.list == list) AddList(tree, view, l, model);
+    }
+    return model;
+}
+
+FolderModel AccountingTexts(const ElementTree& tree, const char* text, size_t size) {
+    FolderModel lists;
+    FolderModel model = Contents(tree, AccountingView(text, size), &lists);
+    model.insert(model.end(), lists.begin(), lists.end());
+    return model;
+}
+
+uint32_t ShownAccountingId(const ElementTree& tree, const char* text, size_t size) {
+    const AccountingView view(text, size);
+    return view.present && !Contents(tree, view).empty() ? view.record.Id : 0;
+}
+
+namespace {
 
 // The metadata text for a listing that may come after a reopen without the root's.
 void EnsureMetadata(MDPlugin* plugin) {
@@ -68,40 +118,6 @@ void EnsureMetadata(MDPlugin* plugin) {
 }
 
 }  // namespace
-
-FolderModel AccountingContents(const ElementTree& tree, const char* text, size_t size) {
-    FolderModel model;
-    AccountingRecord record;
-    if (!ScanAccounting(text, size, record)) return model;
-    // Both are numbered by the accounting record's id.
-    AddWorkbookText(tree, {}, L"OPERATION", record.Id, names::OperationForm, model);
-    // A chart of the same id shows that storage as its own account form.
-    bool chartOfThatId = false;
-    for (const ObjectRecord& chart : Charts(text, size)) chartOfThatId = chartOfThatId || chart.Id == record.Id;
-    if (!chartOfThatId) AddWorkbookText(tree, {}, L"ACCOUNTCHART", record.Id, names::AccountForm, model);
-    for (const AccountingList& list : kLists) {
-        FolderModel forms;
-        AddList(tree, text, size, record, list, forms);
-        if (!forms.empty()) AddFolderEntry(*list.name, kAccountingListLevel, list.list, model);
-    }
-    return model;
-}
-
-FolderModel AccountingListContents(const ElementTree& tree, const char* text, size_t size, uint32_t list) {
-    FolderModel model;
-    AccountingRecord record;
-    if (!ScanAccounting(text, size, record)) return model;
-    for (const AccountingList& l : kLists) {
-        if (l.list == list) AddList(tree, text, size, record, l, model);
-    }
-    return model;
-}
-
-uint32_t ShownAccountingId(const ElementTree& tree, const char* text, size_t size) {
-    AccountingRecord record;
-    if (!ScanAccounting(text, size, record)) return 0;
-    return AccountingContents(tree, text, size).empty() ? 0 : record.Id;
-}
 
 int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
     plugin->ParentLevel = kRootLevel;

@@ -6,17 +6,23 @@
 
 namespace {
 
-// A name upper-cased as ElementKey does it; names of plain letters, as nearly all are, without
-// a call into the platform.
-void UpperInto(const std::wstring& name, std::wstring& out) {
-    out = name;
-    for (wchar_t& c : out) {
-        if (c >= 0x80) {
-            CharUpperBuffW(&out[0], static_cast<DWORD>(out.size()));
-            return;
-        }
+constexpr size_t kMaxName = 31;  // the longest name a directory entry holds
+
+// A name upper-cased as ElementKey does it into out (kMaxName + 1 characters); names of plain
+// letters, as nearly all are, without a call into the platform. Its length, or a length past
+// kMaxName for a name no element can have.
+size_t UpperInto(const wchar_t* name, wchar_t* out) {
+    size_t n = 0;
+    bool plain = true;
+    for (; name[n]; ++n) {
+        if (n == kMaxName) return kMaxName + 1;
+        wchar_t c = name[n];
+        if (c >= 0x80) plain = false;
         if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+        out[n] = c;
     }
+    if (!plain) CharUpperBuffW(out, static_cast<DWORD>(n));
+    return n;
 }
 
 }  // namespace
@@ -40,8 +46,8 @@ void ElementTree::Assign(CompoundElements elements) {
     for (uint32_t i = 0; i < elements_.size(); ++i) {
         const CompoundElement& e = elements_.list[i];
         const wchar_t* name = upper_.data() + e.nameAt;
-        // A second element of the same name in one storage is not found by name: the first is.
-        if (Child(e.parent, name, e.nameLength) != kNone) continue;
+        // Of two elements of one name in one storage, the first is found by name.
+        if (FindUpper(e.parent, name, e.nameLength) != kNone) continue;
         size_t at = Hash(e.parent, name, e.nameLength) & mask;
         while (slots_[at] != kNone) at = (at + 1) & mask;
         slots_[at] = i;
@@ -54,7 +60,7 @@ void ElementTree::Clear() {
     slots_.clear();
 }
 
-uint32_t ElementTree::Child(uint32_t parent, const wchar_t* upperName, size_t length) const {
+uint32_t ElementTree::FindUpper(uint32_t parent, const wchar_t* upperName, size_t length) const {
     if (slots_.empty()) return kNone;
     const size_t mask = slots_.size() - 1;
     for (size_t at = Hash(parent, upperName, length) & mask; slots_[at] != kNone; at = (at + 1) & mask) {
@@ -66,18 +72,25 @@ uint32_t ElementTree::Child(uint32_t parent, const wchar_t* upperName, size_t le
     return kNone;
 }
 
+uint32_t ElementTree::Child(uint32_t parent, const wchar_t* name, CompoundKind kind) const {
+    if (parent == kNone || !name) return kNone;
+    if (parent == kRoot) {
+        parent = CompoundElement::kInRoot;
+    } else if (parent >= elements_.size() || elements_.list[parent].kind != CompoundKind::Storage) {
+        return kNone;
+    }
+    wchar_t upper[kMaxName + 1];
+    const size_t n = UpperInto(name, upper);
+    if (n > kMaxName) return kNone;
+    const uint32_t found = FindUpper(parent, upper, n);
+    return found != kNone && elements_.list[found].kind == kind ? found : kNone;
+}
+
 uint32_t ElementTree::Find(const ElementPath& path, CompoundKind kind) const {
     if (path.empty()) return kNone;
-    uint32_t at = CompoundElement::kInRoot;
-    std::wstring upper;
-    for (size_t i = 0; i < path.size(); ++i) {
-        UpperInto(path[i], upper);
-        at = Child(at, upper.data(), upper.size());
-        if (at == kNone) return kNone;
-        const CompoundKind want = i + 1 == path.size() ? kind : CompoundKind::Storage;
-        if (elements_.list[at].kind != want) return kNone;
-    }
-    return at;
+    uint32_t at = kRoot;
+    for (size_t i = 0; i + 1 < path.size(); ++i) at = ChildStorage(at, path[i].c_str());
+    return Child(at, path.back().c_str(), kind);
 }
 
 ElementPath ElementTree::PathOf(uint32_t index) const {
@@ -100,13 +113,14 @@ std::wstring ElementTree::KeyOf(uint32_t index) const {
 }
 
 std::vector<uint32_t> ElementTree::StreamsNamed(const wchar_t* name) const {
-    std::wstring wanted;
-    UpperInto(name, wanted);
+    wchar_t wanted[kMaxName + 1];
+    const size_t n = name ? UpperInto(name, wanted) : kMaxName + 1;
     std::vector<uint32_t> found;
+    if (n > kMaxName) return found;
     for (uint32_t i = 0; i < elements_.size(); ++i) {
         const CompoundElement& e = elements_.list[i];
-        if (e.kind == CompoundKind::Stream && e.nameLength == wanted.size() &&
-            std::memcmp(upper_.data() + e.nameAt, wanted.data(), wanted.size() * sizeof(wchar_t)) == 0)
+        if (e.kind == CompoundKind::Stream && e.nameLength == n &&
+            std::memcmp(upper_.data() + e.nameAt, wanted, n * sizeof(wchar_t)) == 0)
             found.push_back(i);
     }
     return found;

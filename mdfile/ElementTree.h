@@ -12,13 +12,19 @@
 
 class ElementTree {
 public:
-    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    static constexpr uint32_t kNone = 0xFFFFFFFF;  // no such element
+    static constexpr uint32_t kRoot = 0xFFFFFFFE;  // the root storage, as a parent
 
     void Assign(CompoundElements elements);
     void Clear();
 
-    // The element the path leads to through storages, when it is a storage or a stream (names
-    // compare without case, as the platform compares them); kNone otherwise.
+    // The storage or stream of that name (zero-terminated; names compare without case, as the
+    // platform compares them) directly in the storage parent; kNone when there is none there,
+    // or parent is kNone.
+    uint32_t ChildStorage(uint32_t parent, const wchar_t* name) const { return Child(parent, name, CompoundKind::Storage); }
+    uint32_t ChildStream(uint32_t parent, const wchar_t* name) const { return Child(parent, name, CompoundKind::Stream); }
+
+    // The element the path leads to through storages, when it is a storage or a stream.
     uint32_t FindStorage(const ElementPath& path) const { return Find(path, CompoundKind::Storage); }
     uint32_t FindStream(const ElementPath& path) const { return Find(path, CompoundKind::Stream); }
     bool HasStorage(const ElementPath& path) const { return FindStorage(path) != kNone; }
@@ -34,7 +40,8 @@ public:
 
 private:
     uint32_t Find(const ElementPath& path, CompoundKind kind) const;
-    uint32_t Child(uint32_t parent, const wchar_t* upperName, size_t length) const;
+    uint32_t Child(uint32_t parent, const wchar_t* name, CompoundKind kind) const;
+    uint32_t FindUpper(uint32_t parent, const wchar_t* upperName, size_t length) const;
     static uint32_t Hash(uint32_t parent, const wchar_t* upperName, size_t length);
 
     CompoundElements elements_;

@@ -24,6 +24,8 @@ int ObjectContents(const ElementTree& tree, const char* text, size_t size, int l
 FolderModel AccountingContents(const ElementTree& tree, const char* text, size_t size);
 // The list forms of one accounting list (kChartList..kProvList) that the file holds.
 FolderModel AccountingListContents(const ElementTree& tree, const char* text, size_t size, uint32_t list);
+// Both together: the accounting folder's entries and every list's texts.
+FolderModel AccountingTexts(const ElementTree& tree, const char* text, size_t size);
 // The accounting record's id when the accounting folder has something to show; 0 otherwise.
 uint32_t ShownAccountingId(const ElementTree& tree, const char* text, size_t size);
 constexpr uint32_t kChartList = 1;      // AccountChartList

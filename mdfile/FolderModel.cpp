@@ -2,13 +2,11 @@
 
 #include "mdfile/PanelItems.h"
 
-bool AddTextEntry(const ElementTree& tree, ElementPath stream, const char* displayName, FolderModel& model) {
-    const uint32_t element = tree.FindStream(stream);
+bool AddTextEntry(uint32_t element, const char* displayName, FolderModel& model) {
     if (element == ElementTree::kNone) return false;
     FolderEntry entry;
-    entry.element = element;
     entry.name = displayName;
-    entry.stream = std::move(stream);
+    entry.element = element;
     model.push_back(std::move(entry));
     return true;
 }
@@ -25,7 +23,7 @@ void AddModelItems(StorageSession& session, const FolderModel& model, PluginPane
     for (const FolderEntry& entry : model) {
         if (entry.IsFolder()) {
             AddFolderItem(items, count, entry.name.c_str(), entry.level, entry.id);
-        } else if (IStream* stream = session.OpenStream(entry.stream)) {
+        } else if (IStream* stream = session.OpenStream(session.Elements().PathOf(entry.element))) {
             AddStreamItem(items, count, entry.name.c_str(), stream);
         }
     }

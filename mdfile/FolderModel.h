@@ -12,17 +12,16 @@
 #include "mdfile/StorageSession.h"
 
 struct FolderEntry {
-    std::string name;    // the display name, ANSI text
-    ElementPath stream;  // a text: its stream; empty for a folder
-    uint32_t element = ElementTree::kNone;  // a text: its stream's element in the tree
-    uint32_t level = 0;  // a folder: the level it leads to and the object id it carries
+    std::string name;                       // the display name, ANSI text
+    uint32_t element = ElementTree::kNone;  // a text: its stream's element; kNone for a folder
+    uint32_t level = 0;                     // a folder: the level it leads to and the object id it carries
     uint32_t id = 0;
-    bool IsFolder() const { return stream.empty(); }
+    bool IsFolder() const { return element == ElementTree::kNone; }
 };
 using FolderModel = std::vector<FolderEntry>;
 
-// The text at the path, when the file holds a stream there; whether it does.
-bool AddTextEntry(const ElementTree& tree, ElementPath stream, const char* displayName, FolderModel& model);
+// The text of the stream element, when there is one (not kNone); whether there is.
+bool AddTextEntry(uint32_t element, const char* displayName, FolderModel& model);
 void AddFolderEntry(const char* displayName, uint32_t level, uint32_t id, FolderModel& model);
 
 // The model's entries as the host's items, in order: each text bound to its stream, opened in

@@ -9,7 +9,7 @@ void AddFormEntries(const ElementTree& tree, const char* text, size_t size, uint
                     const char* formListKeyword, const wchar_t* listKind, FolderModel& model,
                     const FormScan* scan) {
     // The storage first: a file without it spares the scan.
-    if (!text || !tree.HasStorage({listKind})) return;
+    if (!text || tree.ChildStorage(ElementTree::kRoot, listKind) == ElementTree::kNone) return;
     std::vector<FormRecord> forms;
     if (scan) {
         scan->Forms(objectId, forms);
@@ -18,6 +18,6 @@ void AddFormEntries(const ElementTree& tree, const char* text, size_t size, uint
     }
     for (const FormRecord& form : forms) {
         // Same walk as a workbook text, with the list storage as the kind.
-        AddWorkbookText(tree, {}, listKind, form.Id, form.Name, model);
+        AddWorkbookText(tree, ElementTree::kRoot, listKind, form.Id, form.Name, model);
     }
 }

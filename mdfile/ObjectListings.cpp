@@ -77,13 +77,13 @@ int ObjectContents(const ElementTree& tree, const char* text, size_t size, int l
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
 
-    const ElementPath root = {};
-    const ElementPath typedText = {L"TYPEDTEXT"};
-    if (listing->typedText != TypedTextUse::None && !tree.HasStorage(typedText))
+    const uint32_t root = ElementTree::kRoot;
+    const uint32_t typedText = tree.ChildStorage(root, L"TYPEDTEXT");
+    if (listing->typedText != TypedTextUse::None && typedText == ElementTree::kNone)
         return listing->resultWhenTypedTextFails;
 
     for (const Entry& entry : listing->entries) {
-        const ElementPath& parent = entry.parent == Parent::Root ? root : typedText;
+        const uint32_t parent = entry.parent == Parent::Root ? root : typedText;
         switch (entry.lookup) {
             case Lookup::Workbook:
                 AddWorkbookText(tree, parent, entry.kind, objectId, *entry.name, model);

@@ -59,9 +59,7 @@ std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t s
             MarkShown(contents, shown);
         });
     }
-    MarkShown(AccountingContents(tree, text, size), shown);
-    for (uint32_t list : {kChartList, kOperationList, kProvList})
-        MarkShown(AccountingListContents(tree, text, size, list), shown);
+    MarkShown(AccountingTexts(tree, text, size), shown);
     return shown;
 }
 
@@ -76,10 +74,7 @@ FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size) {
         if (!shown[element]) unshown.emplace_back(tree.KeyOf(element), element);
     }
     std::sort(unshown.begin(), unshown.end());
-    for (const auto& u : unshown) {
-        const ElementPath path = tree.PathOf(u.second);
-        AddTextEntry(tree, path, NameOf(path).c_str(), model);
-    }
+    for (const auto& u : unshown) AddTextEntry(u.second, NameOf(tree.PathOf(u.second)).c_str(), model);
     return model;
 }
 

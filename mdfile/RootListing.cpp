@@ -28,13 +28,11 @@ bool HoldsAccountChart(const MDPlugin* plugin) {
 
 FolderModel RootTexts(const ElementTree& tree) {
     FolderModel model;
-    const ElementPath typed = {L"TYPEDTEXT"};
-    if (tree.HasStorage(typed)) {
-        AddNumberedText(tree, typed, L"MODULETEXT", 1, names::GlobalModule, model);
-        AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
-    }
+    const uint32_t typed = tree.ChildStorage(ElementTree::kRoot, L"TYPEDTEXT");
+    AddNumberedText(tree, typed, L"MODULETEXT", 1, names::GlobalModule, model);
+    AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
     // The form that belongs to the configuration as a whole.
-    AddWorkbookText(tree, {}, L"GLOBALDATA", 1, names::ConfigurationForm, model);
+    AddWorkbookText(tree, ElementTree::kRoot, L"GLOBALDATA", 1, names::ConfigurationForm, model);
     return model;
 }
 

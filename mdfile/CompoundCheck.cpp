@@ -1,6 +1,7 @@
 #include "mdfile/CompoundCheck.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef _WINDOWS_
@@ -174,9 +175,11 @@ private:
     CompoundFault ReadDirectory() {
         std::vector<uint32_t> sectors;
         if (fat_.Follow(Get32(header_ + 48), &sectors) <= 0) return CompoundFault::BadDirectoryChain;
-        directory_.resize(sectors.size() * sectorBytes_);
-        if (!ReadSectors(sectors, directory_.data())) return CompoundFault::ReadFailed;
-        entryCount_ = directory_.size() / kEntryBytes;
+        // Megabytes in a large file, every byte of them read over: not zeroed first.
+        const size_t bytes = sectors.size() * sectorBytes_;
+        directory_.reset(new uint8_t[bytes]);
+        if (!ReadSectors(sectors, directory_.get())) return CompoundFault::ReadFailed;
+        entryCount_ = bytes / kEntryBytes;
         return CompoundFault::None;
     }
 
@@ -256,15 +259,17 @@ private:
         element.parent = parent;
         element.kind = e[66] == kStorage ? CompoundKind::Storage : CompoundKind::Stream;
         element.size = element.kind == CompoundKind::Stream ? StreamSize(e) : 0;
-        element.nameAt = static_cast<uint32_t>(elements_->names.size());
         const uint16_t bytes = Get16(e + 64);
         const size_t chars = bytes >= 2 ? (bytes / 2 - 1 < 31 ? bytes / 2 - 1 : 31) : 0;
-        for (size_t i = 0; i < chars; ++i) {
-            const char16_t c = static_cast<char16_t>(Get16(e + 2 * i));
-            if (c == 0) break;
-            elements_->names.push_back(c);
-            ++element.nameLength;
+        char16_t name[31];
+        size_t n = 0;
+        for (; n < chars; ++n) {
+            name[n] = static_cast<char16_t>(Get16(e + 2 * n));
+            if (name[n] == 0) break;
         }
+        element.nameAt = static_cast<uint32_t>(elements_->names.size());
+        element.nameLength = static_cast<uint16_t>(n);
+        elements_->names.append(name, n);
         elements_->list.push_back(element);
     }
 
@@ -291,7 +296,7 @@ private:
     uint32_t sectorBytes_ = 0;
     uint32_t sectorCount_ = 0;
     Table fat_, mini_;
-    std::vector<uint8_t> directory_;
+    std::unique_ptr<uint8_t[]> directory_;
     size_t entryCount_ = 0;
     CompoundElements* elements_ = nullptr;
 };

@@ -36,9 +36,17 @@ uint32_t ElementTree::Hash(uint32_t parent, const wchar_t* upperName, size_t len
 void ElementTree::Assign(CompoundElements elements) {
     Clear();
     elements_ = std::move(elements);
-    // All the names upper-cased in one call.
+    // Plain letters upper-cased here, any other name by the platform.
     upper_.assign(elements_.names.begin(), elements_.names.end());
-    if (!upper_.empty()) CharUpperBuffW(&upper_[0], static_cast<DWORD>(upper_.size()));
+    for (const CompoundElement& e : elements_.list) {
+        wchar_t* name = &upper_[0] + e.nameAt;
+        bool plain = true;
+        for (size_t i = 0; i < e.nameLength; ++i) {
+            if (name[i] >= 0x80) plain = false;
+            if (name[i] >= L'a' && name[i] <= L'z') name[i] = static_cast<wchar_t>(name[i] - L'a' + L'A');
+        }
+        if (!plain) CharUpperBuffW(name, e.nameLength);
+    }
     size_t room = 16;
     while (room < elements_.size() * 2) room *= 2;
     slots_.assign(room, kNone);

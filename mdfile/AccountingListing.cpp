@@ -101,7 +101,6 @@ uint32_t ShownAccountingId(StorageSession& session, const char* text, size_t siz
 }
 
 int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
     FillAccounting(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, items, count);
@@ -109,7 +108,6 @@ int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
 }
 
 int ListAccountingList(MDPlugin* plugin, PluginPanelItem** items, int* count, uint32_t list) {
-    plugin->ParentLevel = kAccountingLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
     FillAccountingList(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, list, items, count);

@@ -136,7 +136,6 @@ bool HoldsOtherTexts(StorageSession& session, const char* text, size_t size) {
 }
 
 int ListOtherTexts(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     if (!plugin->MetadataText) LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
     FillOtherTexts(plugin->Storage, plugin->MetadataText.get(), plugin->MetadataSize, items, count);

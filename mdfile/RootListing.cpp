@@ -41,7 +41,6 @@ void FillRootTexts(StorageSession& session, PluginPanelItem** items, int* count,
 int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
     plugin->MetadataText.reset();
     plugin->MetadataSize = 0;
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
 
     for (int code : kRootCategoryOrder) {

@@ -3,6 +3,9 @@
 #include <cctype>
 
 #include <windows.h>
+#include <objbase.h>
+
+#include "common/ComPtr.h"
 
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
@@ -102,6 +105,40 @@ host::MdConfig EveryKindWithTwins() {
     calcKind.module = "// расчет оклада\r\n";
     c.calcKinds.push_back(calcKind);
     return c;
+}
+
+bool ReadStreamOfFile(const std::string& file, const std::string& path, std::string& bytes) {
+    auto wide = [](const std::string& text, UINT codePage) {
+        std::wstring w(text.size() + 1, L'\0');
+        int n = MultiByteToWideChar(codePage, 0, text.c_str(), -1, &w[0], static_cast<int>(w.size()));
+        w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+        return w;
+    };
+    ComPtr<IStorage> root;
+    if (StgOpenStorage(wide(file, AreFileApisANSI() ? CP_ACP : CP_OEMCP).c_str(), nullptr,
+                       STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()) != S_OK)
+        return false;
+    std::vector<ComPtr<IStorage>> chain{root};
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        const std::wstring name = wide(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), CP_UTF8);
+        if (slash == std::string::npos) {
+            ComPtr<IStream> stream;
+            if (chain.back()->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive()) != S_OK)
+                return false;
+            bytes.clear();
+            char chunk[4096];
+            ULONG got = 0;
+            while (stream->Read(chunk, sizeof chunk, &got) == S_OK && got > 0) bytes.append(chunk, got);
+            return true;
+        }
+        ComPtr<IStorage> next;
+        if (chain.back()->OpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, next.Receive()) != S_OK)
+            return false;
+        chain.push_back(next);
+        start = slash + 1;
+    }
 }
 
 const char* const kPanelFiles[4] = {"fixture", "real-1.md", "real-2.md", "real-3.md"};

@@ -31,6 +31,9 @@ std::string JoinBelow(const std::string& where, const std::string& name);
 // A fixture with something in every kind of folder, and two objects of one name.
 host::MdConfig EveryKindWithTwins();
 
+// The bytes of the stream at the path ("a/b/c", UTF-8 names), by a read-only opening of its own.
+bool ReadStreamOfFile(const std::string& file, const std::string& path, std::string& bytes);
+
 // The files the panel is tried on: "fixture" (EveryKindWithTwins) and the three real files.
 extern const char* const kPanelFiles[4];
 

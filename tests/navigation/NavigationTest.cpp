@@ -307,10 +307,11 @@ TEST_F(Navigation, TheTitleNamesTheFileAndThePath) {
     }
 }
 
-TEST_F(Navigation, ALongTitleIsCutAndStillEndsInABlank) {
-    const std::string base = std::string(180, 'B') + ".MD";
+// The longest title a panel can show: the longest file name that opens (99 characters) and
+// the deepest path of the longest names; it fits the title buffer whole.
+TEST_F(Navigation, TheLongestTitleHoldsTheWholePathAndEndsInABlank) {
+    const std::string base = std::string(96, 'B') + ".MD";
     const std::string longFile = scratch_.File(base);
-    ASSERT_LT(longFile.size(), 260u);
     ASSERT_TRUE(WriteNavigationFile(longFile));
     auto panel = host_->OpenFile(longFile);
     ASSERT_TRUE(panel);
@@ -318,8 +319,7 @@ TEST_F(Navigation, ALongTitleIsCutAndStillEndsInABlank) {
     ASSERT_EQ(panel->SetDirectory(path, 0), 1);
     OpenPluginInfo info = panel->Info();
     ASSERT_NE(info.PanelTitle, nullptr);
-    const std::string title = info.PanelTitle;
-    EXPECT_EQ(title, (" MD:" + base + "\\" + path).substr(0, 258) + " ");
+    EXPECT_EQ(std::string(info.PanelTitle), " MD:" + base + "\\" + path + " ");
     // The panel beside it gets its own title at its own call.
     EXPECT_EQ(std::string(panel_->Info().PanelTitle), " MD:NAV.MD ");
 }

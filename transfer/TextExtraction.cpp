@@ -1,10 +1,13 @@
 #include "transfer/TextExtraction.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <windows.h>
 
+#include "mdfile/Listings.h"
+#include "mdfile/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
@@ -27,7 +30,29 @@ bool IsRegularFile(const char* path) {
 IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item) {
     if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
     IStream* stream = reinterpret_cast<IStream*>(item.UserData);
-    return plugin.Storage.PathOf(stream) ? stream : nullptr;
+    // A pointer of this opening may still be another text's, where the address was taken again
+    // since: the packed size tells most such apart.
+    STATSTG stat{};
+    if (plugin.Storage.PathOf(stream) && stream->Stat(&stat, STATFLAG_NONAME) == S_OK &&
+        stat.cbSize.QuadPart == item.PackSize)
+        return stream;
+    // An item of a listing made before the file was last reopened: the host measures a folder
+    // for quick view, or searches, without listing its panel again. Names are unique in a
+    // folder, and the host's items are of the folder the instance stands in: the text of that
+    // name in a fresh listing of it is the one.
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    IStream* found = nullptr;
+    if (plugin.ListFolder(plugin.Level, plugin.ObjectId, &items, &count) == 1) {
+        const std::wstring name = FoldedName(item.cFileName);
+        for (int i = 0; i < count && !found; ++i) {
+            const PluginPanelItem& fresh = items[i];
+            if ((fresh.dwFileAttributes & kFolderAttribute) || fresh.PackSize != item.PackSize) continue;
+            if (FoldedName(fresh.cFileName) == name) found = reinterpret_cast<IStream*>(fresh.UserData);
+        }
+    }
+    FreeItemArray(items);
+    return found;
 }
 
 int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath) {

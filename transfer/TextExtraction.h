@@ -10,8 +10,11 @@
 class CInfoZip;
 struct MDPlugin;
 
-// The stream of a file item of the instance's current opening; null for a folder item, an item
-// without a stream, or a pointer that the current opening did not hand out (it may be stale).
+// The stream of a file item in the instance's current opening; null for a folder item or an item
+// without a stream. An item whose pointer the current opening did not hand out, or whose stream
+// is not of its packed size (an item of an earlier opening: the pointer may be stale or taken
+// again), is found again by its name and packed size in a fresh listing of the instance's
+// folder; null when it is not there.
 IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item);
 
 // Extracts the item's stream into destPath under the item's name: 1 when the file is there

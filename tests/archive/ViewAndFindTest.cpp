@@ -127,4 +127,38 @@ TEST_F(SavesAfterViewing, ASaveLandsInTheF4TextWhateverWasViewedOrFoundSince) {
     for (const auto& m : host_->Messages) EXPECT_EQ(m.items[1], "The text was not saved.");
 }
 
+// Quick view measuring a folder lists what is below it, and the file is opened anew for that:
+// the panel's own items, not listed again, still stand for their texts.
+TEST_F(SavesAfterViewing, TheItemsShownStillWorkAfterQuickViewMeasuredAFolder) {
+    const host::Item shown = *panel_->Find(host::Oem("Глобальный модуль"));
+    std::string text;
+    ASSERT_TRUE(host::RawInflate(testing_support::BytesThroughItem(shown), text));
+    const host::WalkReport scan = panel_->QuickViewScan(host::Oem("Документы"));
+    ASSERT_TRUE(scan.problems.empty());
+    ASSERT_GT(scan.files, 0u);  // an object's listing: the file was reopened
+
+    host::Panel::EditResult look = panel_->QuickView(shown);
+    EXPECT_EQ(look.getResult, 1);
+    std::string bytes;
+    EXPECT_TRUE(host::ReadWholeFile(look.file, bytes) && bytes == text);
+    host::RemoveTree(look.folder);
+
+    ASSERT_EQ(panel_->QuickViewScan(host::Oem("Документы")).problems.size(), 0u);
+    testing_support::ScratchFolder dest;
+    EXPECT_EQ(panel_->Copy({shown}, dest.Path(), 0, OPM_SILENT), 1);
+    EXPECT_TRUE(host::ReadWholeFile(dest.File(shown.name), bytes) && bytes == text);
+
+    ASSERT_EQ(panel_->List(), 1);
+    const host::Item again = *panel_->Find(host::Oem("Глобальный модуль"));
+    ASSERT_EQ(panel_->QuickViewScan(host::Oem("Документы")).problems.size(), 0u);
+    host::Panel::EditResult edit = panel_->BeginEdit(again);
+    ASSERT_EQ(edit.getResult, 1);
+    ASSERT_TRUE(host::WriteWholeFile(edit.file, "// после просмотра\r\n"));
+    EXPECT_EQ(panel_->EndEdit(edit), 1);
+    panel_.reset();
+    EXPECT_EQ(TextIn(kModule), "// после просмотра\r\n");
+    EXPECT_TRUE(StreamBytes(kHelp) == helpBefore_);
+    EXPECT_EQ(Warnings(), 0u);
+}
+
 }  // namespace

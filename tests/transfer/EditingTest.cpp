@@ -586,8 +586,14 @@ TEST_F(Editing, ExtractionsOfNoTextGetNothing) {
     const host::Item* folder = panel->Find(host::Oem("Документы"));
     ASSERT_NE(text, nullptr);
     ASSERT_NE(folder, nullptr);
+    // Pointers that are no stream of this panel, on items the folder does not hold as such: by
+    // another name, or by the name with another packed size (another text's).
     host::Item forged = *text;
-    forged.raw.UserData = 0x1234;  // not a stream of this panel
+    forged.raw.UserData = 0x1234;
+    std::strcpy(forged.raw.cFileName, "Elsewhere");
+    host::Item resized = *text;
+    resized.raw.UserData = 0x1234;
+    resized.raw.PackSize += 1;
     struct Case {
         const char* what;
         const host::Item* item;
@@ -599,6 +605,7 @@ TEST_F(Editing, ExtractionsOfNoTextGetNothing) {
         {"a folder for find", folder, host::kFindFileMode},
         {"an item that carries no stream of the panel, for editing", &forged, OPM_SILENT | OPM_EDIT},
         {"an item that carries no stream of the panel, for quick view", &forged, host::kQuickViewMode},
+        {"an item of that name with another packed size, for editing", &resized, OPM_SILENT | OPM_EDIT},
     };
     for (const auto& c : cases) {
         ScratchFolder dest;

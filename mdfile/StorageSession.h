@@ -27,7 +27,9 @@ public:
     ~StorageSession() { Close(); }
 
     // Ends the current session, then opens the file (a name relative to the current directory
-    // or a full path). Returns the result of StgOpenStorage.
+    // or a full path) once its structure has passed the compound file check. Returns the
+    // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
+    // failure to read it when it cannot be read.
     HRESULT Open(const wchar_t* fileName);
     // Releases every element, children first, and the root.
     void Close();

@@ -1,0 +1,92 @@
+// The file is read through the Win32 file functions, in blocks, and only where the check asks:
+// the header, the allocation tables and the directory, never the streams' data.
+#include "mdfile/CompoundCheckFile.h"
+
+#include <cstring>
+#include <vector>
+
+#include <windows.h>
+
+#include "common/Win32Handles.h"
+#include "mdfile/CompoundCheck.h"
+
+namespace {
+
+// Sectors are 512 or 4096 bytes at multiples of their size, so a sector never straddles two
+// blocks; the directory and the tables mostly lie in runs, so one block held is enough.
+constexpr uint32_t kBlockBytes = 64u * 1024u;
+
+class FileSource : public CompoundSource {
+public:
+    FileSource(HANDLE file, uint64_t size) : file_(file), size_(size) {}
+    uint64_t Size() const override { return size_; }
+
+    bool Read(uint64_t offset, uint8_t* out, size_t n) override {
+        if (offset > size_ || n > size_ - offset) return false;
+        const uint64_t start = offset - offset % kBlockBytes;
+        if (offset + n > start + kBlockBytes) return ReadAt(offset, out, n);
+        if (!held_ || heldAt_ != start) {
+            const uint64_t left = size_ - start;
+            block_.resize(left < kBlockBytes ? static_cast<size_t>(left) : kBlockBytes);
+            held_ = ReadAt(start, block_.data(), block_.size());
+            if (!held_) return false;
+            heldAt_ = start;
+        }
+        std::memcpy(out, block_.data() + (offset - start), n);
+        return true;
+    }
+
+private:
+    bool ReadAt(uint64_t offset, uint8_t* out, size_t n) {
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) return false;
+        while (n > 0) {
+            DWORD got = 0;
+            const DWORD want = n < kBlockBytes ? static_cast<DWORD>(n) : kBlockBytes;
+            if (!ReadFile(file_, out, want, &got, nullptr) || got == 0) return false;
+            out += got;
+            n -= got;
+        }
+        return true;
+    }
+
+    HANDLE file_;
+    uint64_t size_;
+    std::vector<uint8_t> block_;
+    uint64_t heldAt_ = 0;
+    bool held_ = false;
+};
+
+// A Win32 failure as the storage functions report the same failure.
+HRESULT OpenFailure(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return MAKE_SCODE(SEVERITY_ERROR, FACILITY_STORAGE, error);
+        default:
+            return error == ERROR_SUCCESS ? STG_E_READFAULT : HRESULT_FROM_WIN32(error);
+    }
+}
+
+}  // namespace
+
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName) {
+    if (!fileName || !*fileName) return STG_E_INVALIDNAME;
+    // Shared both ways, so that the check never stands in the way of a program that has the
+    // file open: whether the file can be had exclusively is for the open itself to find out.
+    FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return OpenFailure(GetLastError());
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return OpenFailure(GetLastError());
+    FileSource source(file.Get(), static_cast<uint64_t>(size.QuadPart));
+    switch (CheckCompoundFile(source)) {
+        case CompoundFault::None: return S_OK;
+        case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
+        default: return STG_E_DOCFILECORRUPT;
+    }
+}

@@ -1,5 +1,5 @@
-// The file is read through the Win32 file functions, in blocks, and only where the check asks:
-// the header, the allocation tables and the directory, never the streams' data.
+// The file is read through the Win32 file functions; the check itself looks only at the header,
+// the allocation tables and the directory.
 #include "mdfile/CompoundCheckFile.h"
 
 #include <cstring>
@@ -12,9 +12,12 @@
 
 namespace {
 
-// Sectors are 512 or 4096 bytes at multiples of their size, so a sector never straddles two
-// blocks; the directory and the tables mostly lie in runs, so one block held is enough.
-constexpr uint32_t kBlockBytes = 64u * 1024u;
+// Read in blocks, one held at a time: the tables and the directory are scattered through the
+// file, and under Wine a small block costs hardly more than a sector (the call costs, not the
+// copy), while a large one costs the copy of streams' data never looked at. Sectors are 512 or
+// 4096 bytes at multiples of their size, so a sector never straddles two blocks.
+constexpr uint32_t kBlockBytes = 16u << 10;
+constexpr DWORD kReadBytes = 1u << 20;  // the most one read call asks for
 
 class FileSource : public CompoundSource {
 public:
@@ -43,7 +46,7 @@ private:
         if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) return false;
         while (n > 0) {
             DWORD got = 0;
-            const DWORD want = n < kBlockBytes ? static_cast<DWORD>(n) : kBlockBytes;
+            const DWORD want = n < kReadBytes ? static_cast<DWORD>(n) : kReadBytes;
             if (!ReadFile(file_, out, want, &got, nullptr) || got == 0) return false;
             out += got;
             n -= got;
@@ -87,6 +90,9 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName) {
     switch (CheckCompoundFile(source)) {
         case CompoundFault::None: return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
+        // No compound file at all: what the open would say of it.
+        case CompoundFault::TooShort:
+        case CompoundFault::BadSignature: return STG_E_FILEALREADYEXISTS;
         default: return STG_E_DOCFILECORRUPT;
     }
 }

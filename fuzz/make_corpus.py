@@ -277,6 +277,8 @@ def seeds():
         "several": roundtrip_record(b"a.txt", MODULE) + roundtrip_record(b"b.txt", b"bb" * 300) +
                    roundtrip_record(b"..", b"unsafe"),
         "cyrillic": roundtrip_record("Форма.txt".encode("cp866"), MODULE * 2),
+        # The last name where a Zip64 locator would stand, before the end record.
+        "name_like_zip64_locator": roundtrip_record(b"PK\x06\x07" + b"n" * 16, b"data"),
     }
     return s
 

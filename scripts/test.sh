@@ -11,8 +11,9 @@ trees=("$build" "${build}64")
 
 # The suite runs in the users' own locale, where tools print translated text; the build made
 # the locale where the machine lacks it. Then the fuzz stage, on whole runs only.
+# (This shell cannot take a locale from LOCPATH, which it only hands on: it stays as it was.)
 [ -d "$build/locale/ru_RU.UTF-8" ] && export LOCPATH="$build/locale"
-export LC_ALL=ru_RU.UTF-8
+export LC_ALL=ru_RU.UTF-8 2>/dev/null
 if [ $# -eq 0 ]; then "$root/scripts/fuzz.sh"; fi
 
 # A server per prefix kept alive for the whole run. Wine's own services start with the first

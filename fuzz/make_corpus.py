@@ -165,6 +165,18 @@ def metadata_text(catalogs=(), documents=(), journals=(), extra=""):
     return ansi("{" + CRLF + ("," + CRLF).join(s for s in sections if s) + "," + CRLF + "{\"CRC\",\"1\"}}" + CRLF)
 
 
+def accounting_record():
+    """The record of the accounting part: its three list form groups after {"OperParams"}, and the
+    journal of operations with a form group of its own."""
+    journal = group("OperJournal", ["{\"7\",\"\",\"\",\"\",\"-1\",\"0\",\"9\",\"9\",\"1\"," + CRLF +
+                                    "{\"JournalFld\"}," + CRLF + form_group([(9, "ЖурналОпераций")]) + "}"])
+    parts = ["{\"AccParams\"}", group("Plans", [head(70, ("Основной", "", "")) + ",\"###.###\"," + CRLF + "{\"Accounts\"}}"]),
+             "{\"ProvParams\"}", "{\"OperParams\"}", form_group([(8, "СписокСчетов")]), "{\"Form\"}",
+             form_group([(10, "Проводки"), (11, "Имя с \"\"кавычками\"\" и {скобкой")]), "{\"SbKind\"}",
+             group("TypOpersDef", ["{\"3\",\"\",\"\",\"\"}"]), "{\"ProvHardFldDef\"}", journal]
+    return "{\"2\",\"\",\"\",\"\",\"0\",\"8\"," + CRLF + "{},\"1\",\"1\"" + "".join("," + CRLF + p for p in parts) + "}"
+
+
 CATALOGS = [(12, ("Номенклатура", "Товары", "Комментарий"), [(13, "ФормаСписка"), (14, "ДляВыбора")]),
             (15, ("Контрагенты", "", ""), []),
             (16, ("Склады", "", "Места хранения"), [(17, "Форма")])]
@@ -177,9 +189,7 @@ TEXTS = {
     "empty_sections": metadata_text(),
     "hostile_names": metadata_text([(12, ("..\\..\\x", "C:\\Windows", "a/b\x01\x1f|*?"), [(13, "..")]),
                                     (14, ("", ".", "<>:\"" + "я" * 140), [(15, "\t")])]),
-    "accounting": metadata_text(CATALOGS[:1], extra=group("Buh", ["{\"2\",\"\",\"\",\"\",{},\"1\",\"1\"," + CRLF +
-                                                                  group("Plans", [head(70, ("Основной", "", "")) + "}"]) +
-                                                                  "," + CRLF + form_group([(71, "СписокСчетов")]) + "}"])),
+    "accounting": metadata_text(CATALOGS[:1], extra=group("Buh", [accounting_record()])),
 }
 
 
@@ -256,6 +266,9 @@ def seeds():
     for oid, code in ((12, 0), (16, 0), (30, 2), (70, 5), (99, 0)):
         for name in ("full", "accounting", "hostile_names"):
             s["form_scan"]["%s_%d" % (name, oid)] = struct.pack("<IB", oid, code) + metadata_stream(TEXTS[name])
+
+    s["accounting_scan"] = {name: metadata_stream(TEXTS[name]) for name in ("accounting", "full", "hostile_names")}
+    s["accounting_scan"]["long_prefix"] = b"\xFF\xFF\xFF" + struct.pack("<I", len(TEXTS["accounting"])) + TEXTS["accounting"]
 
     s["envelope_reader"] = {
         "module": envelope(b"Module.txt", raw_deflate(MODULE)),

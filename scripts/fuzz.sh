@@ -2,39 +2,42 @@
 # The fuzz stage of the test command: builds the native fuzz tree (fuzz/) and runs every target
 # over its seed corpus and then for a bounded time, several at once on separate cores. Any
 # crash, leak, hang (-timeout) or sanitizer report fails the stage. Prints one summary line.
-# ZINDLE_FUZZ_SECONDS sets the time per target (60 by default).
+# ZINDLE_FUZZ_SECONDS sets the time per target (60 by default; 0 runs the seeds only).
 set -euo pipefail
+export LC_ALL=C  # the tools' output is read below
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZINDLE_BUILD:-$root/build}/fuzz"
 seconds="${ZINDLE_FUZZ_SECONDS:-60}"
+limit="-max_total_time=$seconds"
+[ "$seconds" = 0 ] && limit="-runs=0"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null
+# One core per job and per target, leaving the machine's other users a share when it has many.
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+cmake --build "$build" -j"$jobs" -- --no-print-directory >/dev/null
 
 mapfile -t targets < "$build/targets.txt"
 work="$build/run"
 rm -rf "$work"
 mkdir -p "$work"
-# One core per target, leaving the machine's other users a share when it has many.
-parallel=$(nproc)
-[ "$parallel" -gt 6 ] && parallel=6
 
 run_target() {
   local t="$1" dir="$work/$1"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   # New inputs go to the scratch corpus (first); the seeds in the repository are only read.
   set +e
-  "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/$t" "$limit" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1
   echo $? >"$dir/rc"
 }
 export -f run_target
-export build work seconds root
+export build work limit root
 # A smaller quarantine than the default 256 MB keeps several targets at once within memory.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}"
-printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_target {}'
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target {}'
 
 execs=0
 crashes=0
@@ -49,5 +52,6 @@ for t in "${targets[@]}"; do
     ls "$dir/artifacts"/* 2>/dev/null | sed 's/^/fuzz: input kept: /' >&2 || true
   fi
 done
+# crashes: the targets that failed, each on the first crash, leak, hang or report it met.
 echo "fuzz: ${#targets[@]} targets, $execs execs, $crashes crashes"
 [ "$crashes" -eq 0 ]

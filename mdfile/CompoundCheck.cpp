@@ -1,6 +1,7 @@
 #include "mdfile/CompoundCheck.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef _WINDOWS_
@@ -77,7 +78,7 @@ public:
         if (f == CompoundFault::None) f = ReadFat();
         if (f == CompoundFault::None) f = ReadDirectory();
         if (f == CompoundFault::None) f = ReadMiniFat();
-        if (f == CompoundFault::None) f = WalkTree();
+        if (f == CompoundFault::None) f = CheckEntries();
         return f;
     }
 
@@ -155,10 +156,11 @@ private:
     CompoundFault ReadDirectory() {
         std::vector<uint32_t> sectors;
         if (fat_.Follow(Get32(header_ + 48), &sectors) <= 0) return CompoundFault::BadDirectoryChain;
-        directory_.resize(sectors.size() * sectorBytes_);
+        // Left uninitialised: every byte is read into, and the directory is the file's largest part.
+        directory_.reset(new uint8_t[sectors.size() * sectorBytes_]);
         for (size_t i = 0; i < sectors.size(); ++i)
             if (!ReadSector(sectors[i], &directory_[i * sectorBytes_])) return CompoundFault::ReadFailed;
-        entryCount_ = directory_.size() / kEntryBytes;
+        entryCount_ = sectors.size() * sectorBytes_ / kEntryBytes;
         return CompoundFault::None;
     }
 
@@ -173,11 +175,10 @@ private:
         if (!none && fat_.Follow(start, &sectors) < 0) return CompoundFault::BadMiniFatChain;
         std::vector<uint8_t> sector(sectorBytes_);
         const uint32_t perSector = sectorBytes_ / 4;
-        std::vector<uint32_t> links;
-        links.reserve(sectors.size() * perSector);
-        for (uint32_t s : sectors) {
-            if (!ReadSector(s, sector.data())) return CompoundFault::ReadFailed;
-            for (uint32_t i = 0; i < perSector; ++i) links.push_back(Get32(&sector[4 * i]));
+        std::vector<uint32_t> links(sectors.size() * perSector);
+        for (size_t k = 0; k < sectors.size(); ++k) {
+            if (!ReadSector(sectors[k], sector.data())) return CompoundFault::ReadFailed;
+            for (uint32_t i = 0; i < perSector; ++i) links[k * perSector + i] = Get32(&sector[4 * i]);
         }
 
         // The mini stream's sectors come from the allocation table like any stream's.
@@ -195,25 +196,27 @@ private:
         return CompoundFault::None;
     }
 
-    // Every entry the tree reaches from the root, each once, and the chain of every stream in it.
-    CompoundFault WalkTree() {
-        std::vector<uint8_t> reached(entryCount_, 0);
-        reached[0] = 1;
-        std::vector<uint32_t> pending{Get32(Entry(0) + 76)};
-        while (!pending.empty()) {
-            const uint32_t id = pending.back();
-            pending.pop_back();
-            if (id == kNoEntry) continue;
-            if (id >= entryCount_) return CompoundFault::BadLink;
-            if (reached[id]) return CompoundFault::EntryReachedTwice;
-            reached[id] = 1;
+    // Every link of every entry in use, in the directory's order: each leads to an entry in use
+    // within the directory, no entry is led to twice and the root not at all. From the root the
+    // links then form a tree, so a walk from it reaches no entry twice and never goes round;
+    // entries no link leads to are left alone, as nothing reaches them. Read in order, the
+    // directory is gone through once, however its tree lies. And every stream's chain.
+    CompoundFault CheckEntries() {
+        std::vector<uint8_t> linked(entryCount_, 0), types(entryCount_);
+        for (size_t id = 0; id < entryCount_; ++id) types[id] = Entry(id)[66];  // looked up by link below
+        for (size_t id = 0; id < entryCount_; ++id) {
             const uint8_t* e = Entry(id);
             const uint8_t type = e[66];
-            if (type != kStorage && type != kStream) return CompoundFault::BadLink;
-            pending.push_back(Get32(e + 68));
-            pending.push_back(Get32(e + 72));
-            // A stream's child is never followed by anyone; a storage's is its contents.
-            if (type == kStorage) pending.push_back(Get32(e + 76));
+            if (id != 0 && type != kStorage && type != kStream) continue;  // free
+            // The root's own siblings and a stream's child are never followed by anyone.
+            const uint32_t links[3] = {id == 0 ? kNoEntry : Get32(e + 68), id == 0 ? kNoEntry : Get32(e + 72),
+                                       type == kStream ? kNoEntry : Get32(e + 76)};
+            for (uint32_t to : links) {
+                if (to == kNoEntry) continue;
+                if (to >= entryCount_) return CompoundFault::BadLink;
+                if (to == 0 || (types[to] != kStorage && types[to] != kStream)) return CompoundFault::BadLink;
+                if (linked[to]++) return CompoundFault::EntryReachedTwice;
+            }
             if (type == kStream && !StreamFits(e)) return CompoundFault::BadStreamChain;
         }
         return CompoundFault::None;
@@ -242,7 +245,7 @@ private:
     uint32_t sectorBytes_ = 0;
     uint32_t sectorCount_ = 0;
     Table fat_, mini_;
-    std::vector<uint8_t> directory_;
+    std::unique_ptr<uint8_t[]> directory_;
     size_t entryCount_ = 0;
 };
 

@@ -17,7 +17,7 @@ std::wstring ElementKey(const ElementPath& path, size_t count) {
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     // The platform's storage spins for good on some damaged files: it never sees one.
-    HRESULT hr = CheckCompoundFileOnDisk(fileName);
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_);
     if (hr != S_OK) return hr;
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);

@@ -13,6 +13,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "mdfile/CompoundCheckFile.h"
 
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
@@ -53,6 +54,7 @@ private:
         ComPtr<IStream> stream;
     };
 
+    CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;

@@ -13,12 +13,18 @@
 namespace {
 
 void WarnCannotOpen() { ShowWarning("MD File", "Can't open MD file."); }
+void WarnDamaged() { ShowWarning("MD File", "The MD file is damaged."); }
 
 }  // namespace
 
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
     HRESULT hr = session.Open(fileName);
-    if (hr != S_OK) WarnCannotOpen();  // the session holds nothing then
+    // The session holds nothing then.
+    if (hr == STG_E_DOCFILECORRUPT) {
+        WarnDamaged();
+    } else if (hr != S_OK) {
+        WarnCannotOpen();
+    }
     return hr;
 }
 

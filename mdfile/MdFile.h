@@ -8,7 +8,8 @@
 struct MDPlugin;
 
 // Ends the session's previous opening and opens the file into it; on failure shows the
-// warning box and the session holds nothing. Returns the result of the open, S_OK on success.
+// warning box ("The MD file is damaged." for one that fails the structure check) and the
+// session holds nothing. Returns the result of the open, S_OK on success.
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
 
 // Opens the instance's file afresh: by its base name, relative to the folder it was offered

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "mdfile/CompoundCheckFile.h"
+
 std::wstring ElementKey(const ElementPath& path, size_t count) {
     std::wstring key;
     for (size_t i = 0; i < count && i < path.size(); ++i) {
@@ -14,8 +16,11 @@ std::wstring ElementKey(const ElementPath& path, size_t count) {
 
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
+    // The platform's storage spins for good on some damaged files: it never sees one.
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_);
+    if (hr != S_OK) return hr;
     IStorage* raw = nullptr;
-    HRESULT hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
+    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
     if (hr == S_OK) {
         root_ = ComPtr<IStorage>::Adopt(raw);
     } else if (raw) {

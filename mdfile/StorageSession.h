@@ -13,6 +13,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "mdfile/CompoundCheckFile.h"
 
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
@@ -27,7 +28,9 @@ public:
     ~StorageSession() { Close(); }
 
     // Ends the current session, then opens the file (a name relative to the current directory
-    // or a full path). Returns the result of StgOpenStorage.
+    // or a full path) once its structure has passed the compound file check. Returns the
+    // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
+    // failure to read it when it cannot be read.
     HRESULT Open(const wchar_t* fileName);
     // Releases every element, children first, and the root.
     void Close();
@@ -51,6 +54,7 @@ private:
         ComPtr<IStream> stream;
     };
 
+    CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;

@@ -5,7 +5,8 @@ set -euo pipefail
 # Both builds: the 32-bit and 64-bit cross compilers (mingw's zlib holds both), and Wine of
 # both kinds (wine64 runs the 64-bit build in a 64-bit prefix).
 packages=(locales g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine32:i386 wine64
-          googletest cmake make python3-olefile zip unzip)
+          googletest cmake make python3-olefile zip unzip
+          clang libfuzzer-14-dev zlib1g-dev)  # the native fuzz tree
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,13 @@ trees=("$build" "${build}64")
 
 "$root/scripts/build.sh"
 
+# The suite runs in the users' own locale, where tools print translated text; the build made
+# the locale where the machine lacks it. Then the fuzz stage, on whole runs only.
+# (This shell cannot take a locale from LOCPATH, which it only hands on: it stays as it was.)
+[ -d "$build/locale/ru_RU.UTF-8" ] && export LOCPATH="$build/locale"
+export LC_ALL=ru_RU.UTF-8 2>/dev/null
+if [ $# -eq 0 ]; then "$root/scripts/fuzz.sh"; fi
+
 # A server per prefix kept alive for the whole run. Wine's own services start with the first
 # program and outlive it; started here, they do not hold the output pipes of the tests open.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8

@@ -193,8 +193,12 @@ bool ListEntries(const uint8_t* zip, size_t size, std::vector<ZipEntry>& entries
     r.U32(end + 16, cdOffset);
     if (disk != 0 || cdDisk != 0 || onDisk != total) return false;
     if (total == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) return false;  // Zip64
+    // A Zip64 locator stands between the central directory and the end record; where the
+    // directory runs up to the end record, those bytes are its own (the last entry's name).
     uint32_t locator = 0;
-    if (end >= 20 && r.U32(end - 20, locator) && locator == kZip64EndLocatorSignature) return false;
+    if (end >= 20 && static_cast<uint64_t>(cdOffset) + cdSize <= end - 20 && r.U32(end - 20, locator) &&
+        locator == kZip64EndLocatorSignature)
+        return false;
     if (!r.Has(cdOffset, cdSize) || static_cast<size_t>(cdOffset) + cdSize > end) return false;
 
     size_t at = cdOffset;

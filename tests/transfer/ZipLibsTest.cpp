@@ -97,6 +97,25 @@ TEST(ZipFormat, RoundTripOfSeveralEntries) {
     }
 }
 
+// The last name ends 20 bytes before the end record, where a Zip64 locator would stand: its
+// bytes are the name's, and the zip lists.
+TEST(ZipFormat, ANameThatLooksLikeAZip64LocatorIsAName) {
+    const std::string name = std::string("PK\x06\x07", 4) + std::string(16, 'n');
+    ZipWriter w;
+    ASSERT_TRUE(w.Add(name, U8(std::string("data")), 4));
+    const auto zip = w.Finish();
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(ListEntries(zip.data(), zip.size(), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, name);
+    // A locator of its own between the directory and the end record is a Zip64 zip still.
+    std::vector<uint8_t> zip64(zip.begin(), zip.end() - 22);
+    const uint8_t locator[20] = {0x50, 0x4B, 0x06, 0x07};
+    zip64.insert(zip64.end(), locator, locator + 20);
+    zip64.insert(zip64.end(), zip.end() - 22, zip.end());
+    EXPECT_FALSE(ListEntries(zip64.data(), zip64.size(), entries));
+}
+
 TEST(ZipFormat, EnvelopeEntriesWithoutCrcAndSizeExtract) {
     for (const std::string& text : {std::string("text\r\n"), kText1251, std::string()}) {
         const std::string packed = host::RawDeflate(text);

@@ -150,7 +150,10 @@ int PluginHost::ServeMessage(intptr_t, unsigned flags, const char* help, const c
     call.buttons = buttons;
     Messages.push_back(call);
     if (OnMessage) OnMessage(call);
-    return 0;
+    if (buttons <= 1 || MessageAnswers.empty()) return 0;
+    int answer = MessageAnswers.front();
+    MessageAnswers.pop_front();
+    return answer;
 }
 
 int PluginHost::ServeDialog(intptr_t, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n) {
@@ -168,6 +171,11 @@ int PluginHost::ServeDialog(intptr_t, int x1, int y1, int x2, int y2, const char
     DialogAnswers.pop_front();
     for (auto [index, state] : answer.setSelected) {
         if (index >= 0 && index < n) items[index].Selected = state;
+    }
+    for (const auto& [index, text] : answer.setText) {
+        if (index < 0 || index >= n) continue;
+        std::strncpy(items[index].Data, text.c_str(), sizeof items[index].Data - 1);
+        items[index].Data[sizeof items[index].Data - 1] = '\0';
     }
     // A radio group keeps one button on, as the host's dialog does.
     for (auto [index, state] : answer.setSelected) {
@@ -212,22 +220,28 @@ void Panel::Close() {
     handle_ = nullptr;
 }
 
-int Panel::List(int opMode) {
+int Panel::Fetch(int opMode, std::vector<Item>& items) {
+    items.clear();
     if (!handle_) return 0;
     PluginPanelItem* array = nullptr;
     int count = 0;
     int result = host_.api_.GetFindData(handle_, &array, &count, opMode);
-    items_.clear();
-    shown_.assign(1, DotsItem());
     for (int i = 0; i < count && array; ++i) {
         Item item;
         item.raw = array[i];
         item.raw.cFileName[sizeof item.raw.cFileName - 1] = '\0';
         item.name = item.raw.cFileName;
-        items_.push_back(item);
-        shown_.push_back(item.raw);
+        items.push_back(item);
     }
     host_.api_.FreeFindData(handle_, array, count);
+    return result;
+}
+
+int Panel::List(int opMode) {
+    if (!handle_) return 0;
+    int result = Fetch(opMode, items_);
+    shown_.assign(1, DotsItem());
+    for (const Item& item : items_) shown_.push_back(item.raw);
     cursor_ = 0;
     Info();  // and again before it draws what it listed
     return result;
@@ -306,11 +320,83 @@ int Panel::PutFiles(const std::string& bareName, const std::string& folder, int 
     return result;
 }
 
-Panel::EditResult Panel::BeginEdit(const Item& item) {
+int Panel::Copy(const std::vector<Item>& items, const std::string& destPath, int move, int opMode) {
+    if (!handle_ || items.empty()) return 0;
+    std::vector<PluginPanelItem> copies;
+    for (const Item& item : items) copies.push_back(item.raw);
+    std::vector<char> dest(destPath.begin(), destPath.end());
+    dest.push_back('\0');
+    int result = host_.api_.GetFiles(handle_, copies.data(), static_cast<int>(copies.size()), move, dest.data(), opMode);
+    List();
+    return result;
+}
+
+namespace {
+
+std::string Below(const std::string& where, const std::string& name) { return where.empty() ? name : where + "\\" + name; }
+
+}  // namespace
+
+void Panel::Walk(const std::string& where, int mode, bool readTexts, WalkReport& report) {
+    std::vector<Item> items;
+    if (Fetch(mode, items) != 1) report.problems.push_back(where + ": GetFindData answered 0");
+    Info();
+    report.folders.push_back(where);
+    // The texts of a folder first, then its folders, each listing copied before it is used.
+    for (const Item& item : items) {
+        if (item.IsFolder()) continue;
+        ++report.files;
+        report.bytes += item.raw.nFileSizeLow + (static_cast<uint64_t>(item.raw.nFileSizeHigh) << 32);
+        if (!readTexts) continue;
+        WalkReport::Text text;
+        text.path = Below(where, item.name);
+        EditResult got = Extract(item, kFindFileMode);
+        text.result = got.getResult;
+        text.read = !got.file.empty() && ReadWholeFile(got.file, text.bytes);
+        RemoveTree(got.folder);
+        report.texts.push_back(text);
+    }
+    for (const Item& item : items) {
+        if (!item.IsFolder()) continue;
+        const std::string inner = Below(where, item.name);
+        int entered = host_.api_.SetDirectory(handle_, item.name.c_str(), mode);
+        Info();
+        if (entered != 1) {
+            report.problems.push_back(inner + ": SetDirectory answered " + std::to_string(entered));
+            continue;
+        }
+        Walk(inner, mode, readTexts, report);
+        if (host_.api_.SetDirectory(handle_, "..", mode) != 1) report.problems.push_back(inner + ": '..' answered 0");
+        Info();
+    }
+}
+
+WalkReport Panel::FindWalk(bool readTexts) {
+    WalkReport report;
+    if (handle_) Walk("", OPM_FIND, readTexts, report);
+    return report;
+}
+
+WalkReport Panel::QuickViewScan(const std::string& oemName) {
+    WalkReport report;
+    if (!handle_) return report;
+    int entered = host_.api_.SetDirectory(handle_, oemName.c_str(), kQuickViewScanMode);
+    Info();
+    if (entered != 1) {
+        report.problems.push_back(oemName + ": SetDirectory answered " + std::to_string(entered));
+        return report;
+    }
+    Walk(oemName, kQuickViewScanMode, false, report);
+    if (host_.api_.SetDirectory(handle_, "..", kQuickViewScanMode) != 1) report.problems.push_back(oemName + ": '..' answered 0");
+    Info();
+    return report;
+}
+
+Panel::EditResult Panel::Extract(const Item& item, int opMode) {
     EditResult edit;
-    edit.folder = MakeTempFolder("zindle-edit");
+    edit.folder = MakeTempFolder("zindle-get");
     if (edit.folder.empty()) return edit;
-    edit.getResult = GetFiles(item, edit.folder, OPM_SILENT | OPM_EDIT);
+    edit.getResult = GetFiles(item, edit.folder, opMode);
     auto files = FilesIn(edit.folder);
     if (!files.empty()) edit.file = JoinPath(edit.folder, files.front());
     return edit;

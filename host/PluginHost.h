@@ -52,6 +52,7 @@ struct DialogCall {
 struct DialogAnswer {
     std::vector<std::pair<int, int>> setSelected;  // item index, new Selected state
     int closeItem = -1;
+    std::vector<std::pair<int, std::string>> setText;  // item index, text typed into it
 };
 
 // A panel item as the host copied it.
@@ -59,7 +60,30 @@ struct Item {
     PluginPanelItem raw{};
     std::string name;  // cFileName, OEM text
     bool IsFolder() const { return (raw.dwFileAttributes & 16) != 0; }
-    uint32_t Size() const { return raw.nFileSizeLow; }
+    uint32_t Size() const { return raw.nFileSizeLow; }       // a text's length
+    uint32_t PackedSize() const { return raw.PackSize; }     // what it takes in the MD file
+};
+
+// Operation modes the file manager was seen to use.
+constexpr int kViewMode = OPM_SILENT | OPM_VIEW;                        // F3 on a text
+constexpr int kQuickViewMode = OPM_SILENT | OPM_VIEW | OPM_QUICKVIEW;   // Ctrl+Q on a text
+constexpr int kFindFileMode = OPM_SILENT | OPM_FIND;                    // find reading a text
+constexpr int kEditMode = OPM_SILENT | OPM_EDIT;                        // F4, and Enter on a text
+constexpr int kQuickViewScanMode = OPM_SILENT | OPM_FIND | OPM_QUICKVIEW;  // quick view measuring a folder
+
+// What one of the host's own walks met (find, quick view's measuring of a folder).
+struct WalkReport {
+    std::vector<std::string> folders;  // each folder listed, by its path from the start (OEM, "\"-joined; "" the start)
+    struct Text {
+        std::string path;   // from the start, like the folders
+        int result = 0;     // of GetFiles
+        bool read = false;  // the file was there to read
+        std::string bytes;
+    };
+    std::vector<Text> texts;   // find: each text fetched as find fetches it
+    unsigned files = 0;        // file items met
+    uint64_t bytes = 0;        // their sizes, as quick view adds them up
+    std::vector<std::string> problems;  // calls that answered 0, with where
 };
 
 class Panel;
@@ -110,6 +134,9 @@ public:
     std::vector<int> MessageIdsAsked;
     std::vector<DialogCall> Dialogs;
     std::deque<DialogAnswer> DialogAnswers;  // consumed one per Dialog call; Esc when empty
+    // The button chosen in each box that asks (more than one button), one per box; the first
+    // button when empty. Boxes with one button answer 0 and take nothing from here.
+    std::deque<int> MessageAnswers;
     // A live dialog handler (the terminal program's form); overrides DialogAnswers when set.
     std::function<int(DialogCall&, FarDialogItem*, int)> DialogHandler;
     // Also prints message boxes as they come (title: line).
@@ -160,6 +187,8 @@ public:
     // runs; the panel is listed anew when it moved. Returns SetDirectory's result, or -1 when
     // there is no such item.
     int Enter(const std::string& oemName);
+    // The user moves the cursor to index cursor of [".."] + Items, calling nothing.
+    void PlaceCursor(int cursor) { cursor_ = cursor; }
     // SetDirectory with any name while the cursor stands at index cursor of [".."] + Items.
     int SetDirectory(const std::string& name, int cursor);
     // SetDirectory while the cursor stands on an item that did not come from the plugin,
@@ -176,6 +205,18 @@ public:
 
     // GetFiles with one copy of the item; DestPath without a trailing backslash.
     int GetFiles(const Item& item, const std::string& destPath, int opMode, int move = 0);
+    // F5 (move 0) or F6 (move 1) to another panel's folder: one GetFiles with copies of the
+    // items, then the panel is listed anew. GetFiles' result.
+    int Copy(const std::vector<Item>& items, const std::string& destPath, int move = 0, int opMode = 0);
+
+    // Find (Alt+F7) from the current folder, as the host walks: GetFindData(OPM_FIND); each
+    // text fetched with GetFiles(OPM_SILENT | OPM_FIND) into a fresh folder and read (when
+    // readTexts); then into each folder by name, SetDirectory(name, OPM_FIND), the same again,
+    // SetDirectory("..", OPM_FIND). The panel as shown, and the cursor, stay as they were.
+    WalkReport FindWalk(bool readTexts = true);
+    // Quick view on the folder item of that name: SetDirectory(name, 0x43), GetFindData(0x43),
+    // down every folder the same way, SetDirectory("..", 0x43) back. The panel as shown stays.
+    WalkReport QuickViewScan(const std::string& oemName);
     // PutFiles with one item built from a file name, the given folder current while it runs.
     int PutFiles(const std::string& bareName, const std::string& folder, int opMode, int move = 0);
 
@@ -184,8 +225,13 @@ public:
         std::string folder;  // the temporary folder
         std::string file;    // the first regular file found there, full path; "" when none
     };
-    // F4: a fresh temporary folder, GetFiles(OPM_SILENT | OPM_EDIT), the first regular file.
-    EditResult BeginEdit(const Item& item);
+    // A fresh temporary folder, GetFiles with the mode, the first regular file found there.
+    EditResult Extract(const Item& item, int opMode);
+    // F4: Extract with OPM_SILENT | OPM_EDIT.
+    EditResult BeginEdit(const Item& item) { return Extract(item, kEditMode); }
+    // F3, Ctrl+Q: Extract for the viewer; the host removes the folder once it has shown the file.
+    EditResult View(const Item& item) { return Extract(item, kViewMode); }
+    EditResult QuickView(const Item& item) { return Extract(item, kQuickViewMode); }
     // The editor closed with changes: PutFiles(OPM_EDIT) from the temporary folder; on 1 the
     // host deletes the file and the folder, on 0 it keeps them. Then the panel is listed anew.
     int EndEdit(EditResult& edit);
@@ -193,6 +239,10 @@ public:
     void Close();
 
 private:
+    // GetFindData and FreeFindData, the items copied, the panel as shown left alone.
+    int Fetch(int opMode, std::vector<Item>& items);
+    void Walk(const std::string& where, int mode, bool readTexts, WalkReport& report);
+
     PluginHost& host_;
     HANDLE handle_;
     std::vector<Item> items_;

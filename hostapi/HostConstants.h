@@ -19,6 +19,7 @@ constexpr int OPM_SILENT = 1;
 constexpr int OPM_FIND = 2;
 constexpr int OPM_VIEW = 4;
 constexpr int OPM_EDIT = 8;
+constexpr int OPM_QUICKVIEW = 0x40;
 
 // File attributes of panel items.
 constexpr uint32_t kFolderAttribute = 16;   // FILE_ATTRIBUTE_DIRECTORY
@@ -27,6 +28,7 @@ constexpr uint32_t kFileAttribute = 128;    // FILE_ATTRIBUTE_NORMAL
 // Dialog item types.
 constexpr int DI_TEXT = 0;
 constexpr int DI_DOUBLEBOX = 3;
+constexpr int DI_EDIT = 4;
 constexpr int DI_BUTTON = 7;
 constexpr int DI_CHECKBOX = 8;
 constexpr int DI_RADIOBUTTON = 9;

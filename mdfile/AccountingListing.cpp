@@ -120,7 +120,6 @@ void EnsureMetadata(MDPlugin* plugin) {
 }  // namespace
 
 int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
     StorageSession& session = plugin->Storage;
@@ -130,7 +129,6 @@ int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
 }
 
 int ListAccountingList(MDPlugin* plugin, PluginPanelItem** items, int* count, uint32_t list) {
-    plugin->ParentLevel = kAccountingLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     EnsureMetadata(plugin);
     StorageSession& session = plugin->Storage;

@@ -7,7 +7,6 @@
 #include "shell/ModuleState.h"
 
 int ListCategory(MDPlugin* plugin, PluginPanelItem** items, int* count, int code) {
-    plugin->ParentLevel = kRootLevel;
     const Category* category = FindCategory(code);
     if (!category || !plugin->MetadataText) return 1;
     ScanCategory(plugin->MetadataText.get(), plugin->MetadataSize, category->keyword,

@@ -80,8 +80,8 @@ public:
         if (f == CompoundFault::None) f = ReadFat();
         if (f == CompoundFault::None) f = ReadDirectory();
         if (f == CompoundFault::None) f = ReadMiniFat();
-        if (f == CompoundFault::None) f = WalkTree();
-        if (f != CompoundFault::None && elements_) elements_->clear();
+        if (f == CompoundFault::None) f = CheckEntries();
+        if (f == CompoundFault::None && elements_) CollectTree();
         return f;
     }
 
@@ -175,11 +175,10 @@ private:
     CompoundFault ReadDirectory() {
         std::vector<uint32_t> sectors;
         if (fat_.Follow(Get32(header_ + 48), &sectors) <= 0) return CompoundFault::BadDirectoryChain;
-        // Megabytes in a large file, every byte of them read over: not zeroed first.
-        const size_t bytes = sectors.size() * sectorBytes_;
-        directory_.reset(new uint8_t[bytes]);
+        // Left uninitialised: every byte is read into, and the directory is the file's largest part.
+        directory_.reset(new uint8_t[sectors.size() * sectorBytes_]);
         if (!ReadSectors(sectors, directory_.get())) return CompoundFault::ReadFailed;
-        entryCount_ = bytes / kEntryBytes;
+        entryCount_ = sectors.size() * sectorBytes_ / kEntryBytes;
         return CompoundFault::None;
     }
 
@@ -212,44 +211,57 @@ private:
         return CompoundFault::None;
     }
 
-    // Every entry the tree reaches from the root, each once, and the chain of every stream in it.
-    // Every entry the tree reaches from the root, each once, and the chain of every stream in it.
-    // Each link is followed with the element of the storage it lies in: siblings share it, a
-    // storage's child link leads into the storage itself.
-    CompoundFault WalkTree() {
+    // Every link of every entry in use, in the directory's order: each leads to an entry in use
+    // within the directory, no entry is led to twice and the root not at all. From the root the
+    // links then form a tree, so a walk from it reaches no entry twice and never goes round;
+    // entries no link leads to are left alone, as nothing reaches them. Read in order, the
+    // directory is gone through once, however its tree lies. And every stream's chain.
+    CompoundFault CheckEntries() {
+        std::vector<uint8_t> linked(entryCount_, 0), types(entryCount_);
+        for (size_t id = 0; id < entryCount_; ++id) types[id] = Entry(id)[66];  // looked up by link below
+        for (size_t id = 0; id < entryCount_; ++id) {
+            const uint8_t* e = Entry(id);
+            const uint8_t type = e[66];
+            if (id != 0 && type != kStorage && type != kStream) continue;  // free
+            // The root's own siblings and a stream's child are never followed by anyone.
+            const uint32_t links[3] = {id == 0 ? kNoEntry : Get32(e + 68), id == 0 ? kNoEntry : Get32(e + 72),
+                                       type == kStream ? kNoEntry : Get32(e + 76)};
+            for (uint32_t to : links) {
+                if (to == kNoEntry) continue;
+                if (to >= entryCount_) return CompoundFault::BadLink;
+                if (to == 0 || (types[to] != kStorage && types[to] != kStream)) return CompoundFault::BadLink;
+                if (linked[to]++) return CompoundFault::EntryReachedTwice;
+            }
+            if (type == kStream && !StreamFits(e)) return CompoundFault::BadStreamChain;
+        }
+        return CompoundFault::None;
+    }
+
+    // The tree from the root, each element with the storage that holds it: siblings share it, a
+    // storage's child link leads into the storage itself. Run once CheckEntries has passed, so
+    // that no entry is reached twice; a link out of range is passed over all the same.
+    void CollectTree() {
         struct Link {
             uint32_t id, parent;
         };
+        elements_->list.reserve(entryCount_);
+        elements_->names.reserve(entryCount_ * 16);
         std::vector<uint8_t> reached(entryCount_, 0);
         reached[0] = 1;
         std::vector<Link> pending{{Get32(Entry(0) + 76), CompoundElement::kInRoot}};
-        if (elements_) {
-            elements_->list.reserve(entryCount_);
-            elements_->names.reserve(entryCount_ * 16);
-        }
         while (!pending.empty()) {
             const Link link = pending.back();
             pending.pop_back();
-            const uint32_t id = link.id;
-            if (id == kNoEntry) continue;
-            if (id >= entryCount_) return CompoundFault::BadLink;
-            if (reached[id]) return CompoundFault::EntryReachedTwice;
-            reached[id] = 1;
-            const uint8_t* e = Entry(id);
-            const uint8_t type = e[66];
-            if (type != kStorage && type != kStream) return CompoundFault::BadLink;
+            if (link.id >= entryCount_ || reached[link.id]) continue;
+            reached[link.id] = 1;
+            const uint8_t* e = Entry(link.id);
             pending.push_back({Get32(e + 68), link.parent});
             pending.push_back({Get32(e + 72), link.parent});
-            if (type == kStream && !StreamFits(e)) return CompoundFault::BadStreamChain;
-            uint32_t self = CompoundElement::kInRoot;
-            if (elements_) {
-                self = static_cast<uint32_t>(elements_->list.size());
-                AddElement(e, link.parent);
-            }
+            const uint32_t self = static_cast<uint32_t>(elements_->list.size());
+            AddElement(e, link.parent);
             // A stream's child is never followed by anyone; a storage's is its contents.
-            if (type == kStorage) pending.push_back({Get32(e + 76), self});
+            if (e[66] == kStorage) pending.push_back({Get32(e + 76), self});
         }
-        return CompoundFault::None;
     }
 
     // The name is as many characters as its length field counts, less the closing zero, up to

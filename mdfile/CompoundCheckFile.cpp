@@ -76,18 +76,57 @@ HRESULT OpenFailure(DWORD error) {
 
 }  // namespace
 
-HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CompoundElements* elements) {
+namespace {
+
+// A file written this recently may be written again within the same tick of the clock that
+// stamps write times: its state is not taken as known.
+constexpr uint64_t kSettledTicks = 2ull * 10000000ull;  // 2 s in 100 ns units
+
+uint64_t Ticks(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+bool Settled(const FILETIME& written) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now) >= Ticks(written) && Ticks(now) - Ticks(written) >= kSettledTicks;
+}
+
+bool SameState(const CheckedFile& a, const CheckedFile& b) {
+    return a.valid && b.valid && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
+           a.size == b.size && CompareFileTime(&a.written, &b.written) == 0;
+}
+
+}  // namespace
+
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
+                                bool* read) {
+    if (read) *read = false;
+    CheckedFile last = passed;
+    passed = CheckedFile{};
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
     // Shared both ways, so that the check never stands in the way of a program that has the
     // file open: whether the file can be had exclusively is for the open itself to find out.
     FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return OpenFailure(GetLastError());
-    FileSource source(file.Get(), static_cast<uint64_t>(size.QuadPart));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.Get(), &info)) return OpenFailure(GetLastError());
+    CheckedFile now;
+    now.valid = true;
+    now.volume = info.dwVolumeSerialNumber;
+    now.indexHigh = info.nFileIndexHigh;
+    now.indexLow = info.nFileIndexLow;
+    now.written = info.ftLastWriteTime;
+    now.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (SameState(now, last)) {
+        passed = now;
+        return S_OK;
+    }
+    FileSource source(file.Get(), now.size);
+    if (read) *read = true;
     switch (CheckCompoundFile(source, elements)) {
-        case CompoundFault::None: return S_OK;
+        case CompoundFault::None:
+            if (Settled(now.written)) passed = now;
+            return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
         // No compound file at all: what the open would say of it.
         case CompoundFault::TooShort:

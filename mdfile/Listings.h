@@ -1,5 +1,5 @@
-// The listings behind GetFindData. Each appends to the host's item array (empty on entry),
-// sets the instance's ParentLevel and returns 1 or 0.
+// The listings behind GetFindData. Each appends to the host's item array (empty on entry) and
+// returns 1 or 0.
 #pragma once
 
 #include <cstdint>

@@ -109,8 +109,6 @@ int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level,
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
 
-    // Where the listing still counts as listed (an empty folder too), ".." leads to the
-    // category; where it fails, ParentLevel keeps the root that the category list set.
     int result = listing->resultWhenFileFails;
     if (ReopenMdFile(plugin) == S_OK) {
         StorageSession& session = plugin->Storage;
@@ -129,6 +127,5 @@ int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level,
         }
         AddModelItems(session, model, items, count);
     }
-    if (result == 1) plugin->ParentLevel = category->code;
     return result;
 }

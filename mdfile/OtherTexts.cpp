@@ -83,7 +83,6 @@ bool HoldsOtherTexts(const ElementTree& tree, const char* text, size_t size) {
 }
 
 int ListOtherTexts(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
     if (!plugin->MetadataText) LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
     StorageSession& session = plugin->Storage;

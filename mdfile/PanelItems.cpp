@@ -1,10 +1,14 @@
 #include "mdfile/PanelItems.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include <windows.h>
 
+#include "mdfile/InflatedSize.h"
 #include "mdfile/Listings.h"
 #include "mdfile/SafeName.h"
 
@@ -19,7 +23,41 @@ size_t RoomFor(size_t count) {
     return room;
 }
 
+bool SeekToStart(IStream* stream) {
+    LARGE_INTEGER zero{};
+    return stream->Seek(zero, STREAM_SEEK_SET, nullptr) == S_OK;
+}
+
+// The length of the text the stream's deflate data inflates to, read in small pieces; 0 when
+// it cannot be read or does not inflate to its end.
+uint64_t TextLength(IStream* stream) {
+    static InflateCounter counter;  // its memory serves every text of every listing
+    counter.Restart();
+    if (!SeekToStart(stream)) return 0;
+    uint8_t chunk[8192];
+    bool readable = true;
+    while (true) {
+        ULONG got = 0;
+        HRESULT hr = stream->Read(chunk, sizeof chunk, &got);
+        if (FAILED(hr)) {
+            readable = false;
+            break;
+        }
+        if (got == 0 || !counter.Feed(chunk, got)) break;
+    }
+    SeekToStart(stream);
+    return readable && counter.Ended() ? counter.Bytes() : 0;
+}
+
 }  // namespace
+
+std::wstring FoldedName(const char* oem) {
+    wchar_t wide[kHostPathChars];
+    int n = MultiByteToWideChar(CP_OEMCP, 0, oem, -1, wide, kHostPathChars);
+    if (n <= 0) return std::wstring(oem, oem + std::strlen(oem));
+    CharUpperBuffW(wide, static_cast<DWORD>(n - 1));
+    return std::wstring(wide, static_cast<size_t>(n - 1));
+}
 
 PluginPanelItem* AppendItem(PluginPanelItem** items, int count) {
     if (count < 0) return nullptr;
@@ -91,15 +129,50 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
     if (!stream) return false;
     STATSTG stat{};
     // A stream whose size cannot be told shows 0.
-    uint32_t size = stream->Stat(&stat, STATFLAG_NONAME) == S_OK ? stat.cbSize.LowPart : 0;
+    uint32_t stored = stream->Stat(&stat, STATFLAG_NONAME) == S_OK ? stat.cbSize.LowPart : 0;
     PluginPanelItem* item = AppendItem(items, *count);
     if (!item) return false;
-    item->nFileSizeLow = size;
+    // What the text takes in the MD file; its own length is told by ShowTextLengths.
+    item->PackSize = stored;
     item->dwFileAttributes = kFileAttribute;
     item->UserData = reinterpret_cast<uintptr_t>(stream);
     SetDisplayName(*item, displayName);
     ++*count;
     return true;
+}
+
+void ShowTextLengths(PluginPanelItem* items, int count) {
+    for (int i = 0; i < count; ++i) {
+        PluginPanelItem& item = items[i];
+        if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) continue;
+        const uint64_t length = TextLength(reinterpret_cast<IStream*>(item.UserData));
+        item.nFileSizeLow = static_cast<uint32_t>(length);
+        item.nFileSizeHigh = static_cast<uint32_t>(length >> 32);
+    }
+}
+
+bool MakeNamesUnique(PluginPanelItem* items, int count) {
+    std::set<std::wstring> used;
+    bool renamed = false;
+    for (int i = 0; i < count; ++i) {
+        char* name = items[i].cFileName;
+        std::wstring key = FoldedName(name);
+        if (used.insert(key).second) continue;
+        const std::string base = name;
+        for (unsigned k = 2;; ++k) {
+            const std::string suffix = "~" + std::to_string(k);
+            // The base gives way to the suffix where both would not fit the name field.
+            const size_t keep = std::min(base.size(), sizeof items[i].cFileName - 1 - suffix.size());
+            const std::string candidate = base.substr(0, keep) + suffix;
+            key = FoldedName(candidate.c_str());
+            if (used.insert(key).second) {
+                std::memcpy(name, candidate.c_str(), candidate.size() + 1);
+                break;
+            }
+        }
+        renamed = true;
+    }
+    return renamed;
 }
 
 void FreeItemArray(PluginPanelItem* items) { std::free(items); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <objbase.h>
 
@@ -20,8 +21,22 @@ PluginPanelItem* AppendItem(PluginPanelItem** items, int count);
 bool AddFolderItem(PluginPanelItem** items, int* count, const char* displayName, uint32_t level,
                    uint32_t objectId = 0);
 
-// A file bound to the stream (not owned by the item): low 32 bits of its size.
+// A file bound to the stream (not owned by the item): PackSize the bytes the stream holds (low
+// 32 bits), its text's length not yet told (0).
 bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName, IStream* stream);
+
+// As archives show their files: nFileSizeLow and nFileSizeHigh of every file item become the
+// length of its text once inflated (0 when it does not inflate to its end). Counted only for
+// the listings the host gets: inflating costs, and listings made only to look are many.
+void ShowTextLengths(PluginPanelItem* items, int count);
+
+// Makes the names of one listing unique, without case: the second and later items of one name
+// become "name~2", "name~3", ... (the first suffix not yet taken). True when any was renamed.
+bool MakeNamesUnique(PluginPanelItem* items, int count);
+
+// An item name (OEM) as a key that ignores case, as the host's file names do; a name that does
+// not convert is keyed by its bytes.
+std::wstring FoldedName(const char* oem);
 
 // Converts an ANSI display name into an item's OEM name field.
 void SetDisplayName(PluginPanelItem& item, const char* displayName);

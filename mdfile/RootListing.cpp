@@ -39,7 +39,6 @@ FolderModel RootTexts(const ElementTree& tree) {
 int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
     plugin->MetadataText.reset();
     plugin->MetadataSize = 0;
-    plugin->ParentLevel = kRootLevel;
     if (ReopenMdFile(plugin) != S_OK) return 0;
 
     for (int code : kRootCategoryOrder) {

@@ -22,22 +22,28 @@ StorageSession::~StorageSession() { Close(); }
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     // The platform's storage spins for good on some damaged files: it never sees one. The check
-    // reads the whole directory, and what it finds there is kept.
+    // reads the whole directory, and the tree it finds there is kept for as long as the file
+    // stays in the state it passed in.
     CompoundElements found;
-    HRESULT hr = CheckCompoundFileOnDisk(fileName, &found);
+    bool read = false;
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read);
+    if (hr == S_OK && read) elements_->Assign(std::move(found));
+    if (hr != S_OK) elements_->Clear();
     if (hr != S_OK) return hr;
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
     if (hr == S_OK) {
         root_ = ComPtr<IStorage>::Adopt(raw);
-        elements_->Assign(std::move(found));
     } else if (raw) {
         raw->Release();
     }
     return hr;
 }
 
-const ElementTree& StorageSession::Elements() const { return *elements_; }
+const ElementTree& StorageSession::Elements() const {
+    static const ElementTree kNothing;
+    return root_ ? *elements_ : kNothing;
+}
 
 std::vector<ElementPath> StorageSession::OpenedStreams() const {
     std::vector<ElementPath> paths;
@@ -52,7 +58,6 @@ void StorageSession::Close() {
     streamAt_.clear();
     streamOf_.clear();
     root_.Reset();
-    elements_->Clear();
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {

@@ -14,6 +14,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "mdfile/CompoundCheckFile.h"
 
 class ElementTree;
 
@@ -61,6 +62,7 @@ private:
         ComPtr<IStream> stream;
     };
 
+    CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
     std::unique_ptr<ElementTree> elements_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children

@@ -2,6 +2,7 @@
 #include "hostapi/HostRecords.h"
 #include "mdfile/Listings.h"
 #include "shell/ConfigDialog.h"
+#include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
 
@@ -26,6 +27,14 @@ void Guarded(Body body) noexcept {
 
 MDPlugin* Instance(HANDLE h) { return static_cast<MDPlugin*>(h); }
 
+// The host's own walks (find, quick view's measuring) move and list with these: no box may
+// stop them.
+bool WalksQuietly(int opMode) { return (opMode & (OPM_FIND | OPM_SILENT)) != 0; }
+// Texts fetched for the viewer, quick view or find come out without a word.
+bool ExtractsQuietly(int opMode) {
+    return !(opMode & OPM_EDIT) && (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) != 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,8 +58,11 @@ void WINAPI ClosePlugin(HANDLE plugin) {
     Guarded([&] { CloseInstance(Instance(plugin)); });
 }
 
-int WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* count, int) {
-    return Guarded(0, [&] { return Instance(plugin)->GetFindData(items, count); });
+int WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* count, int opMode) {
+    return Guarded(0, [&] {
+        QuietWarnings quiet(WalksQuietly(opMode));
+        return Instance(plugin)->GetFindData(items, count);
+    });
 }
 
 void WINAPI FreeFindData(HANDLE, PluginPanelItem* items, int) {
@@ -59,8 +71,11 @@ void WINAPI FreeFindData(HANDLE, PluginPanelItem* items, int) {
 
 void WINAPI ExitFAR() {}
 
-int WINAPI SetDirectory(HANDLE plugin, const char* dir, int) {
-    return Guarded(0, [&] { return Instance(plugin)->SetDirectory(dir); });
+int WINAPI SetDirectory(HANDLE plugin, const char* dir, int opMode) {
+    return Guarded(0, [&] {
+        QuietWarnings quiet(WalksQuietly(opMode));
+        return Instance(plugin)->SetDirectory(dir);
+    });
 }
 
 void WINAPI GetOpenPluginInfo(HANDLE plugin, OpenPluginInfo* info) {
@@ -73,7 +88,10 @@ int WINAPI Configure(int) {
 
 int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
                                           char* destPath, int opMode) {
-    return Guarded(0, [&] { return Instance(plugin)->GetFiles(items, count, move, destPath, opMode); });
+    return Guarded(0, [&] {
+        QuietWarnings quiet(ExtractsQuietly(opMode));
+        return Instance(plugin)->GetFiles(items, count, move, destPath, opMode);
+    });
 }
 
 int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {

@@ -2,6 +2,12 @@
 
 #include "shell/ModuleState.h"
 
+namespace {
+
+bool g_Quiet = false;  // one thread calls the plugin: a plain flag is enough
+
+}  // namespace
+
 const char* HostText(int msgId) {
     const auto& s = g_Module.Startup;
     if (!s.GetMsg) return "";
@@ -9,21 +15,32 @@ const char* HostText(int msgId) {
     return text ? text : "";
 }
 
-void ShowWarning(const char* title, const char* line) {
+void ShowWarning(const char* title, const char* line, const char* secondLine) {
     const auto& s = g_Module.Startup;
-    if (!s.Message) return;
-    const char* items[3] = {title, line, "Continue"};
-    s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, 3, 1);
+    if (!s.Message || g_Quiet) return;
+    const char* items[4] = {title, line, secondLine, "Continue"};
+    if (!secondLine) {
+        items[2] = "Continue";
+        s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, 3, 1);
+        return;
+    }
+    s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, 4, 1);
 }
+
+int AskHost(const char* const* items, int itemCount, int buttons) {
+    const auto& s = g_Module.Startup;
+    if (!s.Message || g_Quiet) return -1;
+    return s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, itemCount, buttons);
+}
+
+QuietWarnings::QuietWarnings(bool on) : was_(g_Quiet) {
+    if (on) g_Quiet = true;
+}
+
+QuietWarnings::~QuietWarnings() { g_Quiet = was_; }
 
 int HostDialog(int x1, int y1, int x2, int y2, FarDialogItem* items, int count) {
     const auto& s = g_Module.Startup;
     if (!s.Dialog) return -1;
     return s.Dialog(s.ModuleNumber, x1, y1, x2, y2, nullptr, items, count);
-}
-
-bool HostPanelInfo(HANDLE plugin, PanelInfo* info) {
-    const auto& s = g_Module.Startup;
-    if (!s.Control) return false;
-    return s.Control(plugin, FCTL_GETPANELINFO, info) != 0;
 }

@@ -7,11 +7,26 @@
 // Text of a message id of the plugin's language file; "" when the host gives none.
 const char* HostText(int msgId);
 
-// The warning box: title, one line and the button "Continue".
-void ShowWarning(const char* title, const char* line);
+// The warning box: title, one or two lines and the button "Continue". Shown nothing while
+// warnings are held back (QuietWarnings).
+void ShowWarning(const char* title, const char* line, const char* secondLine = nullptr);
+
+// A warning box that asks: title, lines, then the buttons (count of them given). The index of
+// the button chosen, or -1 for Esc and when there is no host to ask.
+int AskHost(const char* const* items, int itemCount, int buttons);
+
+// Holds back every warning for its own lifetime when on: the entry points set it for the length
+// of a call the host makes during its own walks (find, quick view), which must not stop for a box.
+class QuietWarnings {
+public:
+    explicit QuietWarnings(bool on);
+    ~QuietWarnings();
+    QuietWarnings(const QuietWarnings&) = delete;
+    QuietWarnings& operator=(const QuietWarnings&) = delete;
+
+private:
+    bool was_;
+};
 
 // The host's dialog; -1 when there is no host to show it.
 int HostDialog(int x1, int y1, int x2, int y2, FarDialogItem* items, int count);
-
-// Control(FCTL_GETPANELINFO) into the process-wide record; false when the host gives nothing.
-bool HostPanelInfo(HANDLE plugin, PanelInfo* info);

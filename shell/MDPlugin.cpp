@@ -7,6 +7,7 @@
 
 #include "mdfile/Listings.h"
 #include "mdfile/MdFileName.h"
+#include "mdfile/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/ModuleState.h"
 #include "shell/PathText.h"
@@ -90,14 +91,33 @@ void CloseInstance(MDPlugin* plugin) {
     delete plugin;
 }
 
-int MDPlugin::GetFindData(PluginPanelItem** items, int* count) {
+namespace {
+
+int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
+    if (level == kRootLevel) return ListRoot(plugin, items, count);
+    if (level >= 2 && level <= 9) return ListCategory(plugin, items, count, level);
+    if (level >= 10 && level <= 17) return ListObject(plugin, items, count, level, objectId);
+    if (level == kAccountingLevel) return ListAccounting(plugin, items, count);
+    if (level == kAccountingListLevel) return ListAccountingList(plugin, items, count, objectId);
+    if (level == kOtherTextsLevel) return ListOtherTexts(plugin, items, count);
+    return 0;
+}
+
+}  // namespace
+
+int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
-    if (Level == kRootLevel) return ListRoot(this, items, count);
-    if (Level >= 2 && Level <= 9) return ListCategory(this, items, count, Level);
-    if (Level >= 10 && Level <= 17) return ListObject(this, items, count, Level, ObjectId);
-    if (Level == kAccountingLevel) return ListAccounting(this, items, count);
-    if (Level == kAccountingListLevel) return ListAccountingList(this, items, count, ObjectId);
-    if (Level == kOtherTextsLevel) return ListOtherTexts(this, items, count);
-    return 0;
+    const int result = Dispatch(this, level, objectId, items, count);
+    // The root listing loads the metadata text anew: what was listed from the old one is gone.
+    if (level == kRootLevel) FolderItems.clear();
+    MakeNamesUnique(*items, *count);
+    ShowTextLengths(*items, *count);
+    return result;
+}
+
+int MDPlugin::GetFindData(PluginPanelItem** items, int* count) {
+    const int result = ListFolder(Level, ObjectId, items, count);
+    if (result == 1) RememberFolders(CurDir, *items, *count);
+    return result;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostapi/HostRecords.h"
 #include "mdfile/StorageSession.h"
@@ -18,7 +20,14 @@ constexpr int kObjectLevelOffset = 8;
 constexpr int kAccountingLevel = 18;      // object id: the accounting record's id
 constexpr int kAccountingListLevel = 19;  // object id: which accounting list (FolderContents.h)
 constexpr int kOtherTextsLevel = 20;
-constexpr int kNoLevel = -1;  // where no folder leads: lists nothing
+
+// A folder as its item in the folder above shows it: the level code (UserData), the object id
+// (PackSizeHigh) and the name, unique in that folder.
+struct FolderStep {
+    int level = kRootLevel;
+    uint32_t objectId = 0;
+    std::string name;  // OEM, as listed
+};
 
 struct MDPlugin {
     char HostFile[kHostPathChars] = {};   // the file name exactly as the host offered it
@@ -31,9 +40,13 @@ struct MDPlugin {
     ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
     std::string EditFileName;              // the name it was extracted under (OEM)
     FolderIdentity EditFolder;             // the folder it was extracted into
-    uint32_t ObjectId = 0;
-    int ParentLevel = kRootLevel;
+    std::vector<FolderStep> Entered;       // the folders entered from the root, the current one last
+    uint32_t ObjectId = 0;                 // the current folder's, as Entered ends
     int Level = kRootLevel;
+    // The folder items of the folders listed since the metadata text was last loaded, by the
+    // folder's path text, and the name setting they were listed under: names are looked up here.
+    std::map<std::string, std::vector<FolderStep>> FolderItems;
+    int FolderItemsForName = -1;
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
@@ -43,6 +56,14 @@ struct MDPlugin {
     // Entry points of one panel.
     int GetFindData(PluginPanelItem** items, int* count);
     int SetDirectory(const char* dir);
+    // The items of any folder, as GetFindData hands them over (names made unique in it); 1 when
+    // the folder was listed. The instance's own folder does not change.
+    int ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count);
+    // The folder item named so (without regard to case) in the folder reached by the steps;
+    // null when it holds none or does not list.
+    const FolderStep* FolderNamed(const std::vector<FolderStep>& at, const std::string& name);
+    // Keeps the folder items of a listing of the folder at the path text.
+    void RememberFolders(const std::string& path, const PluginPanelItem* items, int count);
     void GetOpenPluginInfo(OpenPluginInfo* info);
     int GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode);
     int PutFiles(PluginPanelItem* items, int count, int move, int opMode);

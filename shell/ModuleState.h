@@ -13,7 +13,6 @@ struct ModuleState {
     const char* ConfigStrings[1] = {};
     // Refilled by every call that hands them to the host.
     char PanelTitle[kHostPathChars] = {};
-    PanelInfo Panel{};
     KeyBarTitles KeyBar{};
 };
 

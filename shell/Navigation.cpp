@@ -1,10 +1,12 @@
-// Moving an instance through its folder tree and describing the panel to the host. The folder
-// to enter is not looked up by name: the item under the host's cursor carries its level code
-// and object id; the name only extends the path text.
-#include <climits>
+// Moving an instance through its folder tree and describing the panel to the host. A folder is
+// found by its name among the items of the folder it is in, as the plugin lists them: the host
+// hands over nothing but the name, and its own walks (find, quick view) leave the cursor
+// wherever the user left it.
 #include <cstring>
 #include <string>
 
+#include "mdfile/Listings.h"
+#include "mdfile/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
@@ -17,15 +19,6 @@ constexpr int kEditKeyIndex = 3;
 
 // Every key of the bar shows this unless it has a title of its own; the host only reads it.
 char g_NoTitle[] = "";
-
-// The item under the host's cursor; null when the host reports none there.
-const PluginPanelItem* ItemUnderCursor(HANDLE plugin) {
-    PanelInfo& info = g_Module.Panel;
-    std::memset(&info, 0, sizeof info);
-    if (!HostPanelInfo(plugin, &info)) return nullptr;
-    if (!info.PanelItems || info.CurrentItem < 0 || info.CurrentItem >= info.ItemsNumber) return nullptr;
-    return &info.PanelItems[info.CurrentItem];
-}
 
 // " MD:<base of the file>[\<path>] ", cut to the buffer but always ending in a blank.
 void FormPanelTitle(const char* hostFile, const char* curDir) {
@@ -45,8 +38,7 @@ void FormPanelTitle(const char* hostFile, const char* curDir) {
     title[n] = '\0';
 }
 
-// Runs of backslashes become one and a trailing one goes (a lone backslash stays): the path text
-// never holds an empty name, so each name in it stands for one level that ".." climbs.
+// Runs of backslashes become one and a trailing one goes (a lone backslash stays).
 std::string TidyName(const char* dir) {
     std::string name;
     for (const char* p = dir; *p; ++p) {
@@ -55,6 +47,16 @@ std::string TidyName(const char* dir) {
     }
     if (name.size() > 1 && name.back() == '\\') name.pop_back();
     return name;
+}
+
+// The path text of the folders entered: their names joined by backslashes.
+std::string PathOf(const std::vector<FolderStep>& steps) {
+    std::string path;
+    for (const FolderStep& step : steps) {
+        if (!path.empty()) path += '\\';
+        path += step.name;
+    }
+    return path;
 }
 
 void FillKeyBar() {
@@ -68,50 +70,70 @@ void FillKeyBar() {
 
 }  // namespace
 
+void MDPlugin::RememberFolders(const std::string& path, const PluginPanelItem* items, int count) {
+    // Names follow the name setting, which may have changed since.
+    if (FolderItemsForName != g_Module.ForName) {
+        FolderItems.clear();
+        FolderItemsForName = g_Module.ForName;
+    }
+    std::vector<FolderStep>& folders = FolderItems[path];
+    folders.clear();
+    for (int i = 0; i < count; ++i) {
+        const PluginPanelItem& item = items[i];
+        if (!(item.dwFileAttributes & kFolderAttribute)) continue;
+        folders.push_back({static_cast<int>(item.UserData), item.PackSizeHigh, item.cFileName});
+    }
+}
+
+const FolderStep* MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const std::string& name) {
+    const std::string path = PathOf(at);
+    if (FolderItemsForName != g_Module.ForName || FolderItems.find(path) == FolderItems.end()) {
+        PluginPanelItem* items = nullptr;
+        int count = 0;
+        const int listed = at.empty() ? ListFolder(kRootLevel, 0, &items, &count)
+                                      : ListFolder(at.back().level, at.back().objectId, &items, &count);
+        if (listed == 1) RememberFolders(path, items, count);
+        FreeItemArray(items);
+        if (listed != 1) return nullptr;
+    }
+    const std::wstring key = FoldedName(name.c_str());
+    for (const FolderStep& folder : FolderItems[path]) {
+        if (FoldedName(folder.name.c_str()) == key) return &folder;
+    }
+    return nullptr;
+}
+
 int MDPlugin::SetDirectory(const char* dir) {
     if (!dir) return 0;
-    const PluginPanelItem* cursor = ItemUnderCursor(this);
-    if (!cursor) return 0;
-    const uint32_t cursorObject = cursor->PackSizeHigh;
-    // A file item's UserData holds a stream's address: only a number that is a level whole is
-    // taken for one (a 64-bit address cut to an int could pass for the root).
-    const int cursorLevel = cursor->UserData <= static_cast<uintptr_t>(INT_MAX) ? static_cast<int>(cursor->UserData)
-                                                                                : kNoLevel;
-
     const std::string tidy = TidyName(dir);
-    const bool fromTop = tidy[0] == '\\';
-    const char* name = fromTop ? tidy.c_str() + 1 : tidy.c_str();
-    if (fromTop && !*name) {
-        ObjectId = cursorObject;
-        CurDir[0] = '\0';
-        Level = kRootLevel;
-        return 1;
+    // The move is worked out on a copy: a name that is not there changes nothing.
+    std::vector<FolderStep> path = Entered;
+    size_t at = 0;
+    if (tidy.empty() || tidy[0] == '\\') {
+        path.clear();  // "\" and "" lead to the root, "\A\B" from it
+        at = tidy.empty() ? 0 : 1;
     }
-    if (std::strcmp(name, "..") == 0) {
-        ObjectId = cursorObject;
-        Level = ParentLevel;
-        if (!CurDir[0]) return 0;
-        char* slash = std::strrchr(CurDir, '\\');
-        if (slash) {
-            *slash = '\0';
-        } else {
-            CurDir[0] = '\0';
+    while (at < tidy.size()) {
+        size_t end = tidy.find('\\', at);
+        if (end == std::string::npos) end = tidy.size();
+        const std::string name = tidy.substr(at, end - at);
+        at = end + 1;
+        if (name == ".") continue;
+        if (name == "..") {
+            if (path.empty()) return 0;  // above the root is the host's own panel
+            path.pop_back();
+            continue;
         }
-        return 1;
+        const FolderStep* next = FolderNamed(path, name);
+        if (!next) return 0;
+        path.push_back(*next);
     }
-
-    // A name holding a backslash is a whole path from the top; a path that would not fit
-    // refuses the move, leaving the instance where it was.
-    char next[sizeof CurDir];
-    if (CurDir[0] && *name && !std::strchr(name, '\\')) {
-        CopyText(next, CurDir);
-        if (!AppendBackslash(next) || !AppendText(next, name)) return 0;
-    } else if (!CopyText(next, name)) {
-        return 0;
-    }
-    ObjectId = cursorObject;
-    Level = cursorLevel;
-    CopyText(CurDir, next);
+    const std::string text = PathOf(path);
+    if (text.size() >= sizeof CurDir) return 0;
+    Entered = std::move(path);
+    Level = Entered.empty() ? kRootLevel : Entered.back().level;
+    ObjectId = Entered.empty() ? 0 : Entered.back().objectId;
+    CopyText(CurDir, text.c_str());
     return 1;
 }
 

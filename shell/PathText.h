@@ -23,3 +23,10 @@ template <size_t N>
 bool AppendText(char (&dst)[N], const char* src) { return AppendText(dst, N, src); }
 template <size_t N>
 bool AppendBackslash(char (&path)[N]) { return AppendBackslash(path, N); }
+
+// folder + a backslash (unless it ends in one) + name; false, leaving a partial text, when it
+// does not fit.
+template <size_t N>
+bool JoinPath(char (&path)[N], const char* folder, const char* name) {
+    return CopyText(path, folder) && AppendBackslash(path) && AppendText(path, name);
+}

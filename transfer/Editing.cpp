@@ -1,5 +1,6 @@
 // F4 on a text and its saves: GetFiles extracts the stream's text into the host's folder for its
-// editor, PutFiles stores the saved file back into the stream it came from.
+// editor, PutFiles stores the saved file back into the stream it came from. GetFiles also hands
+// texts to the viewer, quick view and find, and copies them out (F5).
 //
 // The text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope that
 // the unzip library extracts, and comes back as the deflate data cut out of the zip that the
@@ -16,31 +17,21 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
+#include "transfer/CopyOut.h"
 #include "transfer/FolderIdentity.h"
 #include "transfer/StreamText.h"
+#include "transfer/TextExtraction.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
 
 namespace {
 
-const char kEnvelopeName[] = "MD Programm text";
 const char kZipName[] = "MD Programm text.zip";
 const char kTitle[] = "Zindle";
 
-void WarnUnzipFailed() { ShowWarning(kTitle, "Error during unzip file."); }
 void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
 void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
 void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
-
-// folder + backslash (unless it ends in one) + name, in a path buffer; false when it does not fit.
-bool JoinPath(char (&path)[kHostPathChars], const char* folder, const char* name) {
-    return CopyText(path, folder) && AppendBackslash(path) && AppendText(path, name);
-}
-
-bool IsRegularFile(const char* path) {
-    DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The zip library's zip of the saved file, read whole; false when it cannot be read.
 bool ReadZip(const char* path, std::vector<uint8_t>& bytes) {
@@ -64,34 +55,6 @@ struct ZipRemover {
     const char* path;
     ~ZipRemover() { DeleteFileA(path); }
 };
-
-// Extracts the item's stream into destPath under the item's name. The envelope is written only
-// from bytes that were read, and the extraction counts only when the file is there afterwards.
-int ExtractForEdit(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
-    std::vector<uint8_t> data;
-    if (!ReadWholeStream(stream, data)) return 0;
-    // An item of an older listing may carry the address of a stream since freed, now taken by
-    // another text: its size as listed then tells most such items apart.
-    if (data.size() != item.nFileSizeLow) return 0;
-    // The unzip library runs with destPath current: a relative envelope path would then name
-    // a file in a folder below it.
-    char folder[kHostPathChars];
-    DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
-    if (full == 0 || full >= sizeof folder) return 0;
-    destPath = folder;
-    char envelope[kHostPathChars];
-    char extracted[kHostPathChars];
-    if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;
-    if (!JoinPath(extracted, destPath, item.cFileName)) return 0;
-    if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) return 0;
-    data.clear();
-    if (!UnzipArchive(*plugin.Archiver, envelope, destPath) || !IsRegularFile(extracted)) {
-        WarnUnzipFailed();
-        return 0;  // the envelope stays in destPath
-    }
-    DeleteFileA(envelope);
-    return 1;
-}
 
 // Has the zip library compress the saved file and writes the deflate data of its zip over the
 // text that was extracted, reached again by its place in the MD file.
@@ -148,20 +111,24 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
 
 }  // namespace
 
-int MDPlugin::GetFiles(PluginPanelItem* items, int count, int, const char* destPath, int opMode) {
-    if (!(opMode & OPM_EDIT)) return 0;  // viewing, copying and the rest extract nothing
+int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode) {
     if (!items || count <= 0 || !destPath) return 0;
+    if (!(opMode & OPM_EDIT)) {
+        // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
+        if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
+            IStream* stream = LiveStreamOf(*this, items[0]);
+            return stream ? ExtractText(*Archiver, items[0], stream, destPath) : 0;
+        }
+        return CopyOut(*this, items, count, move, destPath, opMode);
+    }
     const PluginPanelItem& item = items[0];
-    if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return 0;
-    // Only a stream of the current opening may be touched: any other pointer may be stale.
-    IStream* stream = reinterpret_cast<IStream*>(item.UserData);
-    const ElementPath* path = Storage.PathOf(stream);
-    if (!path) return 0;
-    ElementPath where = *path;
+    IStream* stream = LiveStreamOf(*this, item);
+    if (!stream) return 0;
+    ElementPath where = *Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.
     FolderIdentity folder = IdentifyFolder(destPath);
     if (!folder.known) return 0;
-    if (!ExtractForEdit(*this, item, stream, destPath)) return 0;
+    if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;

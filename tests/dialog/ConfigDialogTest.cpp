@@ -163,7 +163,7 @@ TEST_P(ConfigDialogLayout, ShowsTenItemsAtTheirPlacesWithTheTextsOfTheHostsLangu
     options.language = GetParam().language;
     Restart(options);
     host::LanguageFile texts = InstalledLanguage(GetParam().file);
-    ASSERT_EQ(texts.messages.size(), 11u);
+    ASSERT_EQ(texts.messages.size(), 21u);
 
     host_->MessageIdsAsked.clear();
     EXPECT_EQ(Answer({{}, kEsc}), 0);

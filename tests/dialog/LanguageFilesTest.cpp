@@ -28,9 +28,11 @@ const LanguageCase kLanguages[] = {
     {"ZindleRus.lng", "Russian", u8".Language=Russian,Russian (Русский)", 866},
 };
 
-// The ids the plugin's code asks the host for.
+// The ids the plugin's code asks the host for once loaded, configured and showing a panel.
 const int kIdsAsked[] = {0, 1, 2, 4, 5, 7, 8, 9, 10};
-constexpr size_t kMessageCount = 11;  // ids 0 to 10, the unused 3 and 6 included
+// The ids of copying out: its dialog, its question, its refusal and its failure.
+const int kCopyIds[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+constexpr size_t kMessageCount = 21;  // ids 0 to 20, the unused 3 and 6 included
 
 std::string Installed(const char* file) {
     std::string bytes;
@@ -58,12 +60,15 @@ void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.file; }
 
 class LanguageFiles : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(LanguageFiles, HoldOneTextForEveryIdFromZeroToTen) {
+TEST_P(LanguageFiles, HoldOneTextForEveryIdFromZeroToTwenty) {
     const LanguageCase& c = GetParam();
     host::LanguageFile parsed = ParsedInstalled(c.file);
     EXPECT_EQ(parsed.language, c.language);
     ASSERT_EQ(parsed.messages.size(), kMessageCount);
     for (int id : kIdsAsked) EXPECT_FALSE(parsed.messages[static_cast<size_t>(id)].empty()) << c.file << " id " << id;
+    for (int id : kCopyIds) EXPECT_FALSE(parsed.messages[static_cast<size_t>(id)].empty()) << c.file << " id " << id;
+    // Where a name or a count goes, once.
+    for (int id : {12, 13}) EXPECT_NE(parsed.messages[static_cast<size_t>(id)].find("%s"), std::string::npos) << id;
     // The configuration title and menu entry is the plugin's name in every language.
     EXPECT_EQ(parsed.messages[4], "Zindle");
 }
@@ -96,7 +101,7 @@ TEST(LanguageFilesRussian, TranslatesEveryTextButTheNameAndOk) {
     host::LanguageFile rus = ParsedInstalled("ZindleRus.lng");
     ASSERT_EQ(eng.messages.size(), kMessageCount);
     ASSERT_EQ(rus.messages.size(), kMessageCount);
-    for (int id : {1, 2, 5, 7, 8, 9, 10}) {
+    for (int id : {1, 2, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
         const std::string& text = rus.messages[static_cast<size_t>(id)];
         EXPECT_NE(text, eng.messages[static_cast<size_t>(id)]) << "id " << id;
         // Cyrillic letters of CP866 lie at 0x80 to 0xAF and 0xE0 to 0xF1.

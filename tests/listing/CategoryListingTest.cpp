@@ -142,7 +142,8 @@ TEST_F(CategoryListing, NamesThatCouldChangeAPathReachTheHostMadeSafe) {
                         Object(33, "."),           Object(34, ""),                Object(35, "Строка\tс\x01кодами")};
     auto panel = OpenCategory(config, "Документы");
     ASSERT_TRUE(panel);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._Windows", "a_b_c_d_e_f_g_h", "_", "_", "_",
+    // Three that all come out as "_" are told apart as names of one folder are.
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._Windows", "a_b_c_d_e_f_g_h", "_", "_~2", "_~3",
                                                          "Строка_с_кодами"}));
     // Entering such a folder keeps the path one level deep.
     ASSERT_EQ(panel->Enter(panel->Items()[0].name), 1);

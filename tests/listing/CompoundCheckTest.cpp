@@ -8,6 +8,7 @@
 #include "common/ComPtr.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/CompoundCheck.h"
+#include "mdfile/CompoundCheckFile.h"
 #include "tests/listing/CompoundDamage.h"
 #include "tests/support/TestSupport.h"
 
@@ -313,3 +314,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, Damaged, ::testing::ValuesIn(testing_support::Da
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
+
+namespace {
+
+FILETIME HoursAgo(double hours) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= static_cast<ULONGLONG>(hours * 3600.0 * 1e7);
+    return FILETIME{t.LowPart, t.HighPart};
+}
+
+bool SetWritten(const std::string& path, const FILETIME& when) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = SetFileTime(h, nullptr, nullptr, &when) != 0;
+    return CloseHandle(h) && ok;
+}
+
+std::wstring WideName(const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, path.c_str(), -1, &wide[0],
+                                    static_cast<int>(wide.size())) - 1);
+    return wide;
+}
+
+}  // namespace
+
+// The check on disk is not repeated for a file in the state it passed in; any write (a new write
+// time) has it read again, and a file written too recently to tell is always read again.
+TEST(CompoundCheckOnDisk, IsReadAgainOnceTheFileWasWritten) {
+    testing_support::ScratchFolder scratch;
+    const std::string path = scratch.File("STATE.MD");
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    const std::wstring name = WideName(path);
+    CheckedFile passed;
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), S_OK);
+    EXPECT_FALSE(passed.valid) << "written just now";
+
+    ASSERT_TRUE(SetWritten(path, HoursAgo(1)));
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), S_OK);
+    EXPECT_TRUE(passed.valid);
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), S_OK);
+    EXPECT_TRUE(passed.valid);
+
+    // Damaged in place, the same size, and written half an hour ago: read again, refused.
+    CompoundImage image(ReadBytes(path));
+    ASSERT_TRUE(testing_support::Damages()[0].apply(image));
+    ASSERT_TRUE(testing_support::WriteBytes(path, image.Bytes()));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(0.5)));
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), STG_E_DOCFILECORRUPT);
+    EXPECT_FALSE(passed.valid);
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), STG_E_DOCFILECORRUPT);
+
+    // The tree comes with a reading, and is left alone when the file is not read.
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(1)));
+    CompoundElements tree;
+    bool read = false;
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed, &tree, &read), S_OK);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(tree.size(), Snapshot(ReadBytes(path)).size());
+    CompoundElements untouched;
+    untouched.names = u"kept";
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed, &untouched, &read), S_OK);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(untouched.names, u"kept");
+
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), STG_E_FILENOTFOUND);
+}

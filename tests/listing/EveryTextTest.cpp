@@ -98,7 +98,7 @@ TEST_F(EveryText, RootShowsTheAccountingPartAndTheOtherTextsAfterTheCategories) 
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->IsFolder());
     EXPECT_EQ(BytesThroughItem(*form), Stream(config, "GlobalData/GlobalData_Number1/WorkBook/MD Programm text"));
-    EXPECT_EQ(form->raw.nFileSizeLow, BytesThroughItem(*form).size());
+    EXPECT_EQ(form->raw.PackSize, BytesThroughItem(*form).size());
     EXPECT_EQ(Warnings(), 0u);
 }
 
@@ -274,7 +274,7 @@ TEST_F(EveryText, OtherTextsAreNamedByTheirStoragesSafelyAndCarryTheirStreams) {
         const host::Item& item = panel->Items()[i];
         EXPECT_FALSE(item.IsFolder());
         EXPECT_EQ(BytesThroughItem(item), Stream(config, paths[i])) << paths[i];
-        EXPECT_EQ(item.raw.nFileSizeLow, BytesThroughItem(item).size());
+        EXPECT_EQ(item.raw.PackSize, BytesThroughItem(item).size());
     }
     ASSERT_TRUE(panel->Up());
     EXPECT_NE(ItemNamed(*panel, "Другие тексты"), nullptr) << "'..' should lead to the root";

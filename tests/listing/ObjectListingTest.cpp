@@ -2,6 +2,7 @@
 // text stream, per object level; and what each level reports when something is missing.
 #include <windows.h>
 
+#include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace {
@@ -185,7 +186,10 @@ TEST_P(EveryObjectLevel, ListsTheObjectsTextsBoundToTheirStreams) {
         auto stored = host::MdFileStream(config, c.items[i].path);
         ASSERT_TRUE(stored) << c.items[i].path;
         EXPECT_EQ(item.raw.dwFileAttributes, 128u);
-        EXPECT_EQ(item.raw.nFileSizeLow, stored->size()) << c.items[i].name;
+        std::string text;
+        ASSERT_TRUE(host::RawInflate(*stored, text)) << c.items[i].name;
+        EXPECT_EQ(item.raw.nFileSizeLow, text.size()) << c.items[i].name;
+        EXPECT_EQ(item.raw.PackSize, stored->size()) << c.items[i].name;
         EXPECT_EQ(item.raw.PackSizeHigh, 0u);
         EXPECT_EQ(BytesThroughItem(item), *stored) << c.items[i].name;
     }
@@ -224,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryObjectLevel, ::testing::ValuesIn(kLevels),
 struct FailureCase {
     const char* what;
     int result;
-    bool upLeadsToCategory;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
@@ -255,27 +258,23 @@ TEST_P(FileGoneAtObjectLevel, WarnsAndAnswersAsTheLevelSays) {
     ASSERT_EQ(Warnings(), 1u);
     EXPECT_EQ(host_->Messages[0].items, (std::vector<std::string>{"MD File", "Can't open MD file.", "Continue"}));
 
+    // ".." leads to the category whatever the object's listing answered; its list is made from
+    // the metadata text alone.
     panel->Up();
-    if (f.upLeadsToCategory) {
-        EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";
-        EXPECT_EQ(Warnings(), 1u);
-    } else {
-        // To the root, which cannot open the file either.
-        EXPECT_TRUE(panel->Items().empty());
-        EXPECT_EQ(Warnings(), 2u);
-    }
+    EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";
+    EXPECT_EQ(Warnings(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, FileGoneAtObjectLevel,
-    ::testing::Values(std::make_pair(kLevels[0], FailureCase{"Catalog", 1, true}),
-                      std::make_pair(kLevels[1], FailureCase{"Document", 0, false}),
-                      std::make_pair(kLevels[2], FailureCase{"Journal", 0, false}),
-                      std::make_pair(kLevels[3], FailureCase{"Report", 0, false}),
-                      std::make_pair(kLevels[4], FailureCase{"Processing", 0, false}),
-                      std::make_pair(kLevels[5], FailureCase{"AccountChart", 1, true}),
-                      std::make_pair(kLevels[6], FailureCase{"CalcJournal", 1, true}),
-                      std::make_pair(kLevels[7], FailureCase{"CalcKind", 0, false})),
+    ::testing::Values(std::make_pair(kLevels[0], FailureCase{"Catalog", 1}),
+                      std::make_pair(kLevels[1], FailureCase{"Document", 0}),
+                      std::make_pair(kLevels[2], FailureCase{"Journal", 0}),
+                      std::make_pair(kLevels[3], FailureCase{"Report", 0}),
+                      std::make_pair(kLevels[4], FailureCase{"Processing", 0}),
+                      std::make_pair(kLevels[5], FailureCase{"AccountChart", 1}),
+                      std::make_pair(kLevels[6], FailureCase{"CalcJournal", 1}),
+                      std::make_pair(kLevels[7], FailureCase{"CalcKind", 0})),
     [](const auto& info) { return std::string(info.param.second.what); });
 
 // Without "TypedText": the levels that look there list nothing; the others list what lies
@@ -284,7 +283,6 @@ struct NoTypedTextCase {
     const char* what;
     int result;
     std::vector<std::string> names;
-    bool upLeadsToCategory;
 };
 
 void PrintTo(const NoTypedTextCase& c, std::ostream* os) { *os << c.what; }
@@ -305,15 +303,7 @@ TEST_P(NoTypedTextAtObjectLevel, AnswersAsTheLevelSays) {
     EXPECT_EQ(NamesOf(*panel), n.names);
     EXPECT_EQ(Warnings(), 0u);
     panel->Up();
-    if (n.upLeadsToCategory) {
-        EXPECT_EQ(NamesOf(*panel), objects);
-    } else {
-        // The root: its seven folders, and the document's form, which no folder then shows,
-        // among the other texts.
-        EXPECT_EQ(NamesOf(*panel).size(), 8u) << "'..' should lead to the root";
-        EXPECT_NE(ItemNamed(*panel, "Документы"), nullptr);
-        EXPECT_NE(ItemNamed(*panel, "Другие тексты"), nullptr);
-    }
+    EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,15 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         std::make_pair(kLevels[0], NoTypedTextCase{"Catalog", 1,
                                                    {"Форма элемента", "Форма группы", "Описание", "ФормаСписка",
-                                                    "ФормаВыбора"},
-                                                   true}),
-        std::make_pair(kLevels[1], NoTypedTextCase{"Document", 0, {}, false}),
-        std::make_pair(kLevels[2], NoTypedTextCase{"Journal", 1, {}, true}),
-        std::make_pair(kLevels[3], NoTypedTextCase{"Report", 1, {"Модуль отчета", "Описание"}, true}),
-        std::make_pair(kLevels[4], NoTypedTextCase{"Processing", 1, {}, true}),
-        std::make_pair(kLevels[5], NoTypedTextCase{"AccountChart", 1, {"Форма счета", "Описание", "ФормаСписка"}, true}),
-        std::make_pair(kLevels[6], NoTypedTextCase{"CalcJournal", 1, {"ФормаЖурнала", "Описание"}, true}),
-        std::make_pair(kLevels[7], NoTypedTextCase{"CalcKind", 1, {}, true})),
+                                                    "ФормаВыбора"}}),
+        std::make_pair(kLevels[1], NoTypedTextCase{"Document", 0, {}}),
+        std::make_pair(kLevels[2], NoTypedTextCase{"Journal", 1, {}}),
+        std::make_pair(kLevels[3], NoTypedTextCase{"Report", 1, {"Модуль отчета", "Описание"}}),
+        std::make_pair(kLevels[4], NoTypedTextCase{"Processing", 1, {}}),
+        std::make_pair(kLevels[5], NoTypedTextCase{"AccountChart", 1, {"Форма счета", "Описание", "ФормаСписка"}}),
+        std::make_pair(kLevels[6], NoTypedTextCase{"CalcJournal", 1, {"ФормаЖурнала", "Описание"}}),
+        std::make_pair(kLevels[7], NoTypedTextCase{"CalcKind", 1, {}})),
     [](const auto& info) { return std::string(info.param.second.what); });
 
 // Real files keep every description under "TypedText"; catalogs, reports, charts and

@@ -1,30 +1,44 @@
 // Building panel items: each append adds one zeroed item (the array doubling its room), names become OEM text that
 // is safe as a file name, file items carry their stream and its size.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <windows.h>
 
 #include "mdfile/Listings.h"
 #include "mdfile/PanelItems.h"
 #include "mdfile/SafeName.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// A stream that only tells its size (or fails to).
+// A stream that tells its size (or fails to) and reads what it is given.
 class SizedStream : public IStream {
 public:
-    SizedStream(ULONGLONG size, HRESULT statResult) : size_(size), statResult_(statResult) {}
+    SizedStream(ULONGLONG size, HRESULT statResult, std::string content = {})
+        : size_(size), statResult_(statResult), content_(std::move(content)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
         *out = nullptr;
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
-    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Read(void* into, ULONG n, ULONG* got) override {
+        const size_t take = std::min<size_t>(n, content_.size() - at_);
+        std::memcpy(into, content_.data() + at_, take);
+        at_ += take;
+        if (got) *got = static_cast<ULONG>(take);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER to, DWORD origin, ULARGE_INTEGER*) override {
+        if (origin != STREAM_SEEK_SET || to.QuadPart != 0) return E_NOTIMPL;
+        at_ = 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
         return E_NOTIMPL;
@@ -47,6 +61,8 @@ public:
 private:
     ULONGLONG size_;
     HRESULT statResult_;
+    std::string content_;
+    size_t at_ = 0;
 };
 
 bool AllZero(const void* p, size_t n) {
@@ -96,26 +112,36 @@ TEST(PanelItems, FolderItemHoldsItsLevelObjectIdAndNothingElse) {
     EXPECT_EQ(std::memcmp(&a.items[0], &expected, sizeof expected), 0);
 }
 
-TEST(PanelItems, FileItemHoldsTheStreamAndTheLowHalfOfItsSize) {
+TEST(PanelItems, FileItemHoldsTheStreamItsTextsLengthAndItsStoredSize) {
+    const std::string text(70000, 'x');  // several pieces of input and of output
+    const std::string deflated = host::RawDeflate(text);
     struct Case {
         ULONGLONG size;
         HRESULT stat;
-        uint32_t shown;
+        std::string content;
+        uint32_t packed;
+        uint32_t length;
     };
     const Case cases[] = {
-        {1234, S_OK, 1234},
-        {0x100000123ull, S_OK, 0x123},  // 4 GiB and more: the low 32 bits
-        {0xFFFFFFFFull, S_OK, 0xFFFFFFFFu},
-        {777, STG_E_ACCESSDENIED, 0},  // a size that cannot be told
+        {1234, S_OK, deflated, 1234, 70000},
+        {0x100000123ull, S_OK, deflated, 0x123, 70000},  // 4 GiB and more: the low 32 bits
+        {0xFFFFFFFFull, S_OK, host::RawDeflate(""), 0xFFFFFFFFu, 0},
+        {777, STG_E_ACCESSDENIED, deflated, 0, 70000},  // a size that cannot be told
+        {5, S_OK, "plain", 5, 0},                        // no deflate data: no length
+        {9, S_OK, deflated.substr(0, deflated.size() / 2), 9, 0},  // cut short: no length
+        {0, S_OK, "", 0, 0},
     };
     for (const Case& c : cases) {
-        SizedStream stream(c.size, c.stat);
+        SizedStream stream(c.size, c.stat, c.content);
         ItemArray a;
         ASSERT_TRUE(AddStreamItem(&a.items, &a.count, "Text", &stream));
         ASSERT_EQ(a.count, 1);
         const PluginPanelItem& item = a.items[0];
-        EXPECT_EQ(item.nFileSizeLow, c.shown) << c.size;
+        EXPECT_EQ(item.nFileSizeLow, 0u) << "told only for a listing the host gets";
+        ShowTextLengths(a.items, a.count);
+        EXPECT_EQ(item.nFileSizeLow, c.length) << c.size;
         EXPECT_EQ(item.nFileSizeHigh, 0u);
+        EXPECT_EQ(item.PackSize, c.packed) << c.size;
         EXPECT_EQ(item.dwFileAttributes, 128u);
         EXPECT_EQ(item.UserData, reinterpret_cast<uintptr_t>(static_cast<IStream*>(&stream)));
         EXPECT_EQ(item.PackSizeHigh, 0u);

@@ -2,6 +2,7 @@
 // configuration has some, the global module and the description.
 #include <windows.h>
 
+#include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace {
@@ -57,7 +58,11 @@ TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTexts) {
     for (size_t i = 7; i < 9; ++i) {
         const PluginPanelItem& raw = items[i].raw;
         EXPECT_EQ(raw.dwFileAttributes, 128u) << i;
-        EXPECT_EQ(raw.nFileSizeLow, stored[i - 7].size()) << i;
+        // The text's length as F4 writes it, and the bytes the MD file holds packed.
+        std::string text;
+        ASSERT_TRUE(host::RawInflate(stored[i - 7], text)) << i;
+        EXPECT_EQ(raw.nFileSizeLow, text.size()) << i;
+        EXPECT_EQ(raw.PackSize, stored[i - 7].size()) << i;
         EXPECT_EQ(raw.nFileSizeHigh, 0u);
         EXPECT_EQ(raw.PackSizeHigh, 0u);
         EXPECT_NE(raw.UserData, 0u);
@@ -70,7 +75,7 @@ TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTexts) {
         EXPECT_EQ(raw.ftCreationTime[0] | raw.ftCreationTime[1] | raw.ftLastWriteTime[0] | raw.ftLastWriteTime[1] |
                       raw.ftLastAccessTime[0] | raw.ftLastAccessTime[1],
                   0u);
-        EXPECT_EQ(raw.PackSize | raw.Flags | raw.NumberOfLinks | raw.CRC32 | raw.dwReserved0 | raw.dwReserved1, 0u);
+        EXPECT_EQ(raw.Flags | raw.NumberOfLinks | raw.CRC32 | raw.dwReserved0 | raw.dwReserved1, 0u);
         EXPECT_EQ(raw.Description, nullptr);
         EXPECT_EQ(raw.Owner, nullptr);
         EXPECT_EQ(raw.CustomColumnData, nullptr);

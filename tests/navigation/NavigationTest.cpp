@@ -1,6 +1,7 @@
-// Panel navigation through the plugin's exports: SetDirectory takes the folder to enter from
-// the item under the host's cursor and keeps the path text; GetOpenPluginInfo describes the
-// panel. Which folder the instance stands in is seen from what the next listing shows.
+// Panel navigation through the plugin's exports: SetDirectory finds the folder by its name among
+// the items of the folder it stands in (the host's cursor decides nothing), keeps the path text
+// and a stack of the folders entered; GetOpenPluginInfo describes the panel. Which folder the
+// instance stands in is seen from what the next listing shows.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,37 +18,42 @@ namespace {
 
 using testing_support::PluginTest;
 
-// Two documents whose form modules are as long as their ids, so that an object's listing
-// tells which object it is; every other category is empty.
-const char kMetadataText[] =
-    "{\r\n"
-    "{\"MainDataContDef\",\"45\",\"10011\",\"7120\"},\r\n"
-    "{\"TaskItem\",\r\n"
-    "{\"1\",\"Nav\",\"\",\"\",\"\",\"1\",\"0\",\"0\",\"1\",\"0\"}},\r\n"
-    "{\"SbCnts\"},\r\n"
-    "{\"Documents\",\r\n"
-    "{\"27\",\"Invoice\",\"\",\"\",\"5\",\"0\",\r\n"
-    "{\"Head Fields\"},\r\n"
-    "{\"Table Fields\"}},\r\n"
-    "{\"36\",\"Receipt\",\"\",\"\",\"5\",\"0\",\r\n"
-    "{\"Head Fields\"},\r\n"
-    "{\"Table Fields\"}}},\r\n"
-    "{\"Journalisters\"},\r\n"
-    "{\"ReportList\"},\r\n"
-    "{\"CJ\"},\r\n"
-    "{\"Algorithms\"},\r\n"
-    "{\"CalcVars\"},\r\n"
-    "{\"CRC\",\"1\"}}";
+const std::string kLongName(127, 'L');  // the longest name an object's record holds
+
+// Three documents whose form modules are as long as their ids, so that an object's listing
+// tells which object it is; one has the longest name a record holds. Every other category
+// is empty; the root holds a global module.
+std::string MetadataText() {
+    auto document = [](const char* id, const std::string& name) {
+        return "{\"" + std::string(id) + "\",\"" + name + "\",\"\",\"\",\"5\",\"0\",\r\n{\"Head Fields\"},\r\n{\"Table Fields\"}}";
+    };
+    return "{\r\n"
+           "{\"MainDataContDef\",\"45\",\"10011\",\"7120\"},\r\n"
+           "{\"TaskItem\",\r\n"
+           "{\"1\",\"Nav\",\"\",\"\",\"\",\"1\",\"0\",\"0\",\"1\",\"0\"}},\r\n"
+           "{\"SbCnts\"},\r\n"
+           "{\"Documents\",\r\n" +
+           document("27", "Invoice") + ",\r\n" + document("36", "Receipt") + ",\r\n" + document("45", kLongName) +
+           "},\r\n"
+           "{\"Journalisters\"},\r\n"
+           "{\"ReportList\"},\r\n"
+           "{\"CJ\"},\r\n"
+           "{\"Algorithms\"},\r\n"
+           "{\"CalcVars\"},\r\n"
+           "{\"CRC\",\"1\"}}";
+}
 
 constexpr uintptr_t kDocumentsLevel = 3;
 constexpr uintptr_t kDocumentLevel = 11;
 
 bool WriteNavigationFile(const std::string& path) {
     host::CompoundFileWriter w;
-    w.Stream("Metadata/Main MetaData Stream", host::MetadataStream(kMetadataText));
-    w.Storage("TypedText");
-    w.Stream("Document/Document_Number27/WorkBook/MD Programm text", std::string(27, 'i'));
-    w.Stream("Document/Document_Number36/WorkBook/MD Programm text", std::string(36, 'r'));
+    w.Stream("Metadata/Main MetaData Stream", host::MetadataStream(MetadataText()));
+    w.Stream("TypedText/ModuleText_Number1/MD Programm text", host::RawDeflate("// global"));
+    for (int id : {27, 36, 45}) {
+        w.Stream("Document/Document_Number" + std::to_string(id) + "/WorkBook/MD Programm text",
+                 host::RawDeflate(std::string(static_cast<size_t>(id), 'i')));
+    }
     return w.Write(path);
 }
 
@@ -68,17 +74,17 @@ std::vector<uint32_t> FileSizes(const host::Panel& panel) {
     return out;
 }
 
-// The cursor position of a folder item: its index in [".."] + the items.
-int CursorOn(const host::Panel& panel, uintptr_t userData, uint32_t packSizeHigh) {
+// The cursor position of an item: its index in [".."] + the items; -1 when absent.
+int CursorOn(const host::Panel& panel, const std::string& name) {
     const auto& items = panel.Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].IsFolder() && items[i].raw.UserData == userData && items[i].raw.PackSizeHigh == packSizeHigh)
-            return static_cast<int>(i) + 1;
+        if (items[i].name == name) return static_cast<int>(i) + 1;
     }
     return -1;
 }
 
-std::string NameAt(const host::Panel& panel, int cursor) { return panel.Items()[static_cast<size_t>(cursor - 1)].name; }
+const std::string kDocuments = host::Oem("Документы");
+const std::string kGlobalModule = host::Oem("Глобальный модуль");
 
 class Navigation : public PluginTest {
 protected:
@@ -94,198 +100,226 @@ protected:
         PluginTest::TearDown();
     }
 
-    // The root listing: the category folders, documents among them.
-    bool AtRoot() { return panel_->List() == 1 && CursorOn(*panel_, kDocumentsLevel, 0) > 0; }
-    // The documents' list: one folder per document, leading to its contents.
-    bool AtDocuments() {
-        return panel_->List() == 1 &&
-               Folders(*panel_) == std::vector<std::pair<uintptr_t, uint32_t>>{{kDocumentLevel, 27}, {kDocumentLevel, 36}};
-    }
-    // The contents of one document: its form module, as long as its id.
-    bool AtDocument(uint32_t id) { return panel_->List() == 1 && FileSizes(*panel_) == std::vector<uint32_t>{id}; }
-
-    // From the root into the documents' list; the folder's name in the path.
-    std::string EnterDocuments() {
-        EXPECT_TRUE(AtRoot());
-        int cursor = CursorOn(*panel_, kDocumentsLevel, 0);
-        if (cursor < 0) return "";
-        std::string name = NameAt(*panel_, cursor);
-        EXPECT_EQ(panel_->SetDirectory(name, cursor), 1);
-        EXPECT_TRUE(AtDocuments());
-        return name;
+    // Which folder the next listing shows: "root", "docs", or the id of the document.
+    std::string Where() {
+        if (panel_->List() != 1) return "nothing listed";
+        const auto folders = Folders(*panel_);
+        if (panel_->Find(kDocuments) && panel_->Find(kGlobalModule)) return "root";
+        if (folders.size() == 3 && folders[0] == std::make_pair(kDocumentLevel, 27u)) return "docs";
+        const auto sizes = FileSizes(*panel_);
+        if (folders.empty() && sizes.size() == 1) return std::to_string(sizes[0]);
+        return "something else";
     }
 
     std::string file_;
     std::unique_ptr<host::Panel> panel_;
 };
 
-TEST_F(Navigation, EnteringTakesTheLevelAndObjectOfTheItemUnderTheCursor) {
-    const std::string documents = EnterDocuments();
-    ASSERT_FALSE(documents.empty());
-    EXPECT_EQ(panel_->CurDir(), documents);
-
-    const int invoice = CursorOn(*panel_, kDocumentLevel, 27);
-    const int receipt = CursorOn(*panel_, kDocumentLevel, 36);
-    ASSERT_GT(invoice, 0);
-    ASSERT_GT(receipt, 0);
-    const std::string invoiceName = NameAt(*panel_, invoice);
-
-    // The name typed is the invoice's, the cursor stands on the receipt: the receipt is entered,
-    // under the typed name.
-    EXPECT_EQ(panel_->SetDirectory(invoiceName, receipt), 1);
-    EXPECT_TRUE(AtDocument(36));
-    EXPECT_EQ(panel_->CurDir(), documents + "\\" + invoiceName);
-
-    // ".." goes where the last listing said, the path loses its last name.
-    EXPECT_EQ(panel_->SetDirectory("..", 0), 1);
-    EXPECT_TRUE(AtDocuments());
-    EXPECT_EQ(panel_->CurDir(), documents);
-    EXPECT_EQ(panel_->SetDirectory(invoiceName, invoice), 1);
-    EXPECT_TRUE(AtDocument(27));
-
-    // "\" from any depth: the root and the empty path.
-    EXPECT_EQ(panel_->SetDirectory("\\", invoice), 1);
-    EXPECT_TRUE(AtRoot());
-    EXPECT_EQ(panel_->CurDir(), "");
+TEST_F(Navigation, ANameLeadsToTheFolderOfThatNameWhereverTheCursorStands) {
+    ASSERT_EQ(Where(), "root");
+    // The cursor on the host's "..", on the global module, on the documents themselves.
+    const int cursors[] = {0, CursorOn(*panel_, kGlobalModule), CursorOn(*panel_, kDocuments)};
+    for (int cursor : cursors) {
+        ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
+        ASSERT_EQ(Where(), "root");
+        EXPECT_EQ(panel_->SetDirectory(kDocuments, cursor), 1) << cursor;
+        EXPECT_EQ(panel_->CurDir(), kDocuments);
+        EXPECT_EQ(Where(), "docs");
+        // The cursor on the receipt, the name the invoice's: the invoice is entered.
+        EXPECT_EQ(panel_->SetDirectory("Invoice", CursorOn(*panel_, "Receipt")), 1);
+        EXPECT_EQ(Where(), "27");
+        EXPECT_EQ(panel_->CurDir(), kDocuments + "\\Invoice");
+    }
+    // A name typed in another case finds the folder; the path shows the name as listed.
+    ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
+    EXPECT_EQ(panel_->SetDirectory(host::Oem("ДОКУМЕНТЫ\\receipt"), 0), 1);
+    EXPECT_EQ(panel_->CurDir(), kDocuments + "\\Receipt");
+    EXPECT_EQ(Where(), "36");
 }
 
 TEST_F(Navigation, DotDotClimbsToTheTopAndRefusesToGoHigher) {
-    const std::string documents = EnterDocuments();
-    ASSERT_FALSE(documents.empty());
+    ASSERT_EQ(panel_->SetDirectory(kDocuments + "\\Invoice", 0), 1);
     EXPECT_EQ(panel_->SetDirectory("..", 0), 1);
-    EXPECT_TRUE(AtRoot());
+    EXPECT_EQ(Where(), "docs");
+    EXPECT_EQ(panel_->CurDir(), kDocuments);
+    EXPECT_EQ(panel_->SetDirectory("..", 0), 1);
+    EXPECT_EQ(Where(), "root");
     EXPECT_EQ(panel_->CurDir(), "");
     EXPECT_EQ(panel_->SetDirectory("..", 0), 0);
-    EXPECT_TRUE(AtRoot());
+    EXPECT_EQ(Where(), "root");
     EXPECT_EQ(panel_->CurDir(), "");
 }
 
-TEST_F(Navigation, TheCursorDecidesWhereANameLeads) {
-    const std::string documents = EnterDocuments();
-    ASSERT_FALSE(documents.empty());
-    // The cursor on the host's ".." item, which leads to level 0.
-    EXPECT_EQ(panel_->SetDirectory("Somewhere", 0), 1);
-    EXPECT_TRUE(AtRoot());
-    EXPECT_EQ(panel_->CurDir(), documents + "\\Somewhere");
+TEST_F(Navigation, ANameTheFolderDoesNotHoldChangesNothing) {
+    ASSERT_EQ(panel_->SetDirectory(kDocuments, 0), 1);
+    ASSERT_EQ(Where(), "docs");
+    const std::string names[] = {
+        "Somewhere",
+        "Invoice\\Nothing",           // the first step exists, the second does not
+        "..\\..\\" + kDocuments,      // above the root
+        "\\Somewhere\\Invoice",
+        host::Oem("Справочники\\Invoice"),  // a folder of the root, but not this one's
+    };
+    for (const std::string& name : names) {
+        for (int cursor : {-1, 0, 1, 2, 1000}) {
+            EXPECT_EQ(panel_->SetDirectory(name, cursor), 0) << name << " " << cursor;
+            EXPECT_EQ(panel_->CurDir(), kDocuments) << name;
+            EXPECT_EQ(Where(), "docs") << name;
+        }
+    }
+    // A text's name is no folder's.
+    ASSERT_EQ(panel_->SetDirectory("Invoice", 0), 1);
+    ASSERT_EQ(Where(), "27");
+    const std::string text = panel_->Items()[0].name;
+    EXPECT_EQ(panel_->SetDirectory(text, 1), 0);
+    EXPECT_EQ(panel_->CurDir(), kDocuments + "\\Invoice");
+    EXPECT_EQ(Where(), "27");
+    ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
+    EXPECT_EQ(panel_->SetDirectory(kGlobalModule, CursorOn(*panel_, kDocuments)), 0);
+    EXPECT_EQ(Where(), "root");
+    EXPECT_TRUE(host_->Messages.empty());
 }
 
-TEST_F(Navigation, NoItemUnderTheCursorChangesNothing) {
-    const std::string documents = EnterDocuments();
-    ASSERT_FALSE(documents.empty());
-    const int count = static_cast<int>(panel_->Items().size());
-    for (int cursor : {-1, count + 1, 1000}) {
-        EXPECT_EQ(panel_->SetDirectory("Invoice", cursor), 0) << cursor;
-        EXPECT_EQ(panel_->CurDir(), documents) << cursor;
-        EXPECT_TRUE(AtDocuments()) << cursor;
-        EXPECT_EQ(panel_->SetDirectory("\\", cursor), 0) << cursor;
-        EXPECT_EQ(panel_->SetDirectory("..", cursor), 0) << cursor;
-        EXPECT_EQ(panel_->CurDir(), documents) << cursor;
-        EXPECT_TRUE(AtDocuments()) << cursor;
-    }
-}
-
-TEST_F(Navigation, APathThatWouldNotFitIsRefused) {
-    const std::string documents = EnterDocuments();
-    ASSERT_FALSE(documents.empty());
-    const int receipt = CursorOn(*panel_, kDocumentLevel, 36);
-    ASSERT_GT(receipt, 0);
-    // The path buffer holds 259 characters and the zero.
-    const size_t fits = 259 - documents.size() - 1;
-    for (const std::string& name :
-         {std::string(fits + 1, 'x'), "A\\" + std::string(258, 'y'), std::string(300, 'z')}) {
-        EXPECT_EQ(panel_->SetDirectory(name, receipt), 0) << name.size();
-        EXPECT_EQ(panel_->CurDir(), documents) << name.size();
-        EXPECT_TRUE(AtDocuments()) << name.size();
-    }
-    EXPECT_EQ(panel_->SetDirectory(std::string(fits, 'x'), receipt), 1);
-    EXPECT_EQ(panel_->CurDir(), documents + "\\" + std::string(fits, 'x'));
-    EXPECT_TRUE(AtDocument(36));
+TEST_F(Navigation, TypedCdWithTheCursorOnATextEntersTheFolderNamed) {
+    ASSERT_EQ(Where(), "root");
+    const int onText = CursorOn(*panel_, kGlobalModule);
+    ASSERT_GT(onText, 0);
+    const std::string catalogs = host::Oem("Справочники");
+    EXPECT_EQ(panel_->SetDirectory(catalogs, onText), 1);
+    EXPECT_EQ(panel_->CurDir(), catalogs);
+    EXPECT_EQ(panel_->List(), 1);  // the (empty) list of catalogs
+    EXPECT_TRUE(panel_->Items().empty());
+    EXPECT_TRUE(host_->Messages.empty());
 }
 
 TEST_F(Navigation, ThePathTextFollowsEveryKindOfName) {
+    const std::string d = kDocuments;
     struct Case {
-        std::vector<std::string> from;  // names entered from the top to reach the start
+        std::string from;  // entered from the top to reach the start
         std::string name;
         int result;
         std::string path;
+        std::string where;
     };
     const Case cases[] = {
-        {{}, "A", 1, "A"},
-        {{"A"}, "B", 1, "A\\B"},
-        {{"A", "B"}, "..", 1, "A"},
-        {{"A"}, "..", 1, ""},
-        {{}, "..", 0, ""},
-        {{"A", "B"}, "\\", 1, ""},
-        {{}, "\\", 1, ""},
-        {{"X"}, "\\A", 1, "X\\A"},
-        {{}, "\\A", 1, "A"},
-        {{"X"}, "\\A\\B", 1, "A\\B"},
-        {{"X", "Y"}, "A\\B", 1, "A\\B"},
-        {{"A\\B"}, "..", 1, "A"},
-        {{"X"}, "", 1, ""},
+        {"", d, 1, d, "docs"},
+        {d, "Invoice", 1, d + "\\Invoice", "27"},
+        {d + "\\Invoice", "..", 1, d, "docs"},
+        {d, "..", 1, "", "root"},
+        {"", "..", 0, "", "root"},
+        {d + "\\Invoice", "\\", 1, "", "root"},
+        {d + "\\Invoice", "", 1, "", "root"},
+        {"", "\\", 1, "", "root"},
+        {d + "\\Invoice", "\\" + d, 1, d, "docs"},
+        {d, "\\" + d + "\\Receipt", 1, d + "\\Receipt", "36"},
+        {"", d + "\\Receipt", 1, d + "\\Receipt", "36"},
+        {d + "\\Invoice", "..\\Receipt", 1, d + "\\Receipt", "36"},
+        {d, "Invoice\\..", 1, d, "docs"},
+        {d, ".", 1, d, "docs"},
         // Stray backslashes leave no empty name in the path.
-        {{}, "A\\", 1, "A"},
-        {{"X"}, "A\\", 1, "X\\A"},
-        {{"X"}, "\\A\\", 1, "X\\A"},
-        {{"X"}, "A\\\\B\\", 1, "A\\B"},
-        {{"X"}, "\\\\", 1, ""},
-        {{"A", "B"}, "..\\", 1, "A"},
+        {"", d + "\\", 1, d, "docs"},
+        {"", d + "\\\\Invoice\\", 1, d + "\\Invoice", "27"},
+        {d, "\\\\", 1, "", "root"},
+        {d + "\\Invoice", "..\\", 1, d, "docs"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
-        for (const std::string& step : c.from) ASSERT_EQ(panel_->SetDirectory(step, 0), 1) << step;
-        const std::string label = "\"" + c.name + "\" after " + std::to_string(c.from.size()) + " steps";
+        if (!c.from.empty()) {
+            ASSERT_EQ(panel_->SetDirectory(c.from, 0), 1) << c.from;
+        }
+        const std::string label = "\"" + c.name + "\" from \"" + c.from + "\"";
         EXPECT_EQ(panel_->SetDirectory(c.name, 0), c.result) << label;
         EXPECT_EQ(panel_->CurDir(), c.path) << label;
+        EXPECT_EQ(Where(), c.where) << label;
     }
 }
 
 TEST_F(Navigation, ATrailingBackslashKeepsThePathInStepWithTheFolder) {
-    ASSERT_TRUE(AtRoot());
-    const int cursor = CursorOn(*panel_, kDocumentsLevel, 0);
-    ASSERT_GT(cursor, 0);
-    const std::string documents = NameAt(*panel_, cursor);
-    ASSERT_EQ(panel_->SetDirectory(documents + "\\", cursor), 1);
-    EXPECT_TRUE(AtDocuments());
-    EXPECT_EQ(panel_->CurDir(), documents);
+    ASSERT_EQ(Where(), "root");
+    ASSERT_EQ(panel_->SetDirectory(kDocuments + "\\", 0), 1);
+    EXPECT_EQ(Where(), "docs");
+    EXPECT_EQ(panel_->CurDir(), kDocuments);
     // One ".." is back at the top, where the host closes the panel on the next.
     EXPECT_EQ(panel_->SetDirectory("..", 0), 1);
-    EXPECT_TRUE(AtRoot());
+    EXPECT_EQ(Where(), "root");
     EXPECT_EQ(panel_->CurDir(), "");
+}
+
+TEST_F(Navigation, NamesOfOneFolderAreMadeUniqueAndEachLeadsToItsOwnFolder) {
+    // Four documents whose names meet without regard to case, and one that is already the
+    // suffix a later one would take.
+    const char* names[] = {"Twin", "Twin", "TWIN", "Twin~2"};
+    std::string docs;
+    for (int i = 0; i < 4; ++i) {
+        if (i) docs += ",\r\n";
+        docs += "{\"" + std::to_string(10 + i) + "\",\"" + names[i] + "\",\"\",\"\",\"5\",\"0\",\r\n{\"Head Fields\"},\r\n{\"Table Fields\"}}";
+    }
+    std::string text = MetadataText();
+    const size_t from = text.find("{\"27\"");
+    text.replace(from, text.find("},\r\n{\"Journalisters") - from, docs);
+    host::CompoundFileWriter w;
+    w.Stream("Metadata/Main MetaData Stream", host::MetadataStream(text));
+    w.Storage("TypedText");
+    for (int i = 0; i < 4; ++i) {
+        w.Stream("Document/Document_Number" + std::to_string(10 + i) + "/WorkBook/MD Programm text",
+                 host::RawDeflate(std::string(static_cast<size_t>(10 + i), 'x')));
+    }
+    const std::string file = scratch_.File("TWINS.MD");
+    ASSERT_TRUE(w.Write(file));
+    auto panel = host_->OpenFile(file);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->SetDirectory(kDocuments, 0), 1);
+    ASSERT_EQ(panel->List(), 1);
+    std::vector<std::string> shown;
+    for (const auto& item : panel->Items()) shown.push_back(item.name);
+    const std::vector<std::string> expected = {"Twin", "Twin~2", "TWIN~3", "Twin~2~2"};
+    EXPECT_EQ(shown, expected);
+    // Each name leads to its own object, typed or entered, and ".." comes back.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(panel->SetDirectory(expected[static_cast<size_t>(i)], 0), 1) << expected[static_cast<size_t>(i)];
+        ASSERT_EQ(panel->List(), 1);
+        ASSERT_EQ(panel->Items().size(), 1u);
+        EXPECT_EQ(panel->Items()[0].Size(), static_cast<uint32_t>(10 + i)) << expected[static_cast<size_t>(i)];
+        ASSERT_EQ(panel->SetDirectory("..", 0), 1);
+        ASSERT_EQ(panel->List(), 1);
+        EXPECT_EQ(panel->Items().size(), 4u);
+    }
 }
 
 TEST_F(Navigation, TheTitleNamesTheFileAndThePath) {
     struct Case {
-        std::vector<std::string> path;
+        std::string path;
         std::string title;
     };
     const Case cases[] = {
-        {{}, " MD:NAV.MD "},
-        {{"Docs"}, " MD:NAV.MD\\Docs "},
-        {{"Docs", "Invoice"}, " MD:NAV.MD\\Docs\\Invoice "},
+        {"", " MD:NAV.MD "},
+        {kDocuments, " MD:NAV.MD\\" + kDocuments + " "},
+        {kDocuments + "\\Invoice", " MD:NAV.MD\\" + kDocuments + "\\Invoice "},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
-        for (const std::string& step : c.path) ASSERT_EQ(panel_->SetDirectory(step, 0), 1);
+        if (!c.path.empty()) {
+            ASSERT_EQ(panel_->SetDirectory(c.path, 0), 1);
+        }
         OpenPluginInfo info = panel_->Info();
         ASSERT_NE(info.PanelTitle, nullptr);
         EXPECT_EQ(std::string(info.PanelTitle), c.title);
     }
 }
 
-TEST_F(Navigation, ALongTitleIsCutAndStillEndsInABlank) {
-    const std::string base = std::string(180, 'L') + ".MD";
+// The longest title a panel can show: the longest file name that opens (99 characters) and
+// the deepest path of the longest names; it fits the title buffer whole.
+TEST_F(Navigation, TheLongestTitleHoldsTheWholePathAndEndsInABlank) {
+    const std::string base = std::string(96, 'B') + ".MD";
     const std::string longFile = scratch_.File(base);
-    ASSERT_LT(longFile.size(), 260u);
     ASSERT_TRUE(WriteNavigationFile(longFile));
     auto panel = host_->OpenFile(longFile);
     ASSERT_TRUE(panel);
-    const std::string path(200, 'P');
+    const std::string path = kDocuments + "\\" + kLongName;
     ASSERT_EQ(panel->SetDirectory(path, 0), 1);
     OpenPluginInfo info = panel->Info();
     ASSERT_NE(info.PanelTitle, nullptr);
-    const std::string title = info.PanelTitle;
-    EXPECT_EQ(title, (" MD:" + base + "\\" + path).substr(0, 258) + " ");
+    EXPECT_EQ(std::string(info.PanelTitle), " MD:" + base + "\\" + path + " ");
     // The panel beside it gets its own title at its own call.
     EXPECT_EQ(std::string(panel_->Info().PanelTitle), " MD:NAV.MD ");
 }
@@ -313,7 +347,7 @@ TEST_F(Navigation, TheKeyBarOffersOnlyTheEditKey) {
 }
 
 TEST_F(Navigation, OpenPluginInfoFillsItsFieldsAndLeavesTheHostsOwn) {
-    ASSERT_EQ(panel_->SetDirectory("Docs", 0), 1);
+    ASSERT_EQ(panel_->SetDirectory(kDocuments, 0), 1);
     OpenPluginInfo info;
     std::memset(&info, 0x5A, sizeof info);  // what the host left in the record
     host_->Api().GetOpenPluginInfo(panel_->Handle(), &info);
@@ -326,11 +360,11 @@ TEST_F(Navigation, OpenPluginInfoFillsItsFieldsAndLeavesTheHostsOwn) {
     ASSERT_NE(info.HostFile, nullptr);
     EXPECT_EQ(std::string(info.HostFile), file_);
     ASSERT_NE(info.CurDir, nullptr);
-    EXPECT_EQ(std::string(info.CurDir), "Docs");
+    EXPECT_EQ(std::string(info.CurDir), kDocuments);
     ASSERT_NE(info.Format, nullptr);
     EXPECT_EQ(std::string(info.Format), "MD");
     ASSERT_NE(info.PanelTitle, nullptr);
-    EXPECT_EQ(std::string(info.PanelTitle), " MD:NAV.MD\\Docs ");
+    EXPECT_EQ(std::string(info.PanelTitle), " MD:NAV.MD\\" + kDocuments + " ");
     EXPECT_EQ(info.InfoLines, nullptr);
     EXPECT_EQ(info.InfoLinesNumber, 0);
     EXPECT_EQ(info.DescrFiles, nullptr);

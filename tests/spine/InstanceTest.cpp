@@ -55,7 +55,7 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     EXPECT_EQ(p->SubStorage, nullptr);
     EXPECT_EQ(p->EditStream, nullptr);
     EXPECT_EQ(p->Level, 0);
-    EXPECT_EQ(p->ParentLevel, 0);
+    EXPECT_TRUE(p->Entered.empty());
     EXPECT_EQ(p->ObjectId, 0u);
     ASSERT_NE(p->Archiver, nullptr);
     EXPECT_EQ(p->Archiver->IsZipLoaded(), 1);

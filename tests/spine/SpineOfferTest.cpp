@@ -291,8 +291,9 @@ TEST_F(OfferTest, SameNamedLibrariesOutsideThePluginFolderAreNotLoaded) {
 }
 
 // The host can enter a name while its cursor stands on an item that is none of the plugin's
-// folders (a file item carries a stream's address): such a level lists nothing.
-TEST_F(OfferTest, AtALevelThatNoFolderLeadsToNothingIsListed) {
+// folders (a file item carries a stream's address): the item decides nothing, the name is
+// looked up, and a name the folder does not hold moves nowhere.
+TEST_F(OfferTest, AnItemUnderTheCursorThatIsNoFolderLeadsNowhere) {
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
     std::vector<uintptr_t> levels = {1, 21, 0x7FFE1234, ~uintptr_t{0}};
 #if defined(_WIN64)
@@ -302,20 +303,16 @@ TEST_F(OfferTest, AtALevelThatNoFolderLeadsToNothingIsListed) {
         SCOPED_TRACE(level);
         auto panel = host_->OpenFile(scratch_.File("BOOK.MD"));
         ASSERT_TRUE(panel);
+        ASSERT_EQ(panel->List(), 1);
+        const size_t rootItems = panel->Items().size();
         PluginPanelItem item{};
         item.dwFileAttributes = kFileAttribute;
         std::strcpy(item.cFileName, "ITEM");
         item.UserData = level;
-        EXPECT_EQ(panel->SetDirectoryOnForeignItem("ITEM", item), 1);
-
-        auto* items = reinterpret_cast<PluginPanelItem*>(uintptr_t{0x5A5A});
-        int count = 99;
-        EXPECT_EQ(host_->Api().GetFindData(panel->Handle(), &items, &count, 0), 0);
-        EXPECT_EQ(items, nullptr);
-        EXPECT_EQ(count, 0);
-        host_->Api().FreeFindData(panel->Handle(), items, count);
-        EXPECT_EQ(panel->List(), 0);
-        EXPECT_TRUE(panel->Items().empty());
+        EXPECT_EQ(panel->SetDirectoryOnForeignItem("ITEM", item), 0);
+        EXPECT_EQ(panel->CurDir(), "");
+        EXPECT_EQ(panel->List(), 1);
+        EXPECT_EQ(panel->Items().size(), rootItems);
     }
     EXPECT_TRUE(host_->Messages.empty());
 }

@@ -7,6 +7,7 @@
 
 #include "common/ComPtr.h"
 #include "host/HostText.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace testing_support {
@@ -250,9 +251,13 @@ private:
         const std::string name = Utf8(item.name);
         const std::string at = where + "\\" + name;
         const std::string through = BytesThroughItem(item);
-        if (item.raw.nFileSizeLow != through.size())
-            Problem(at, "size " + std::to_string(item.raw.nFileSizeLow) + ", its stream holds " +
+        if (item.raw.PackSize != through.size())
+            Problem(at, "packed size " + std::to_string(item.raw.PackSize) + ", its stream holds " +
                             std::to_string(through.size()));
+        std::string text;
+        if (!host::RawInflate(through, text)) Problem(at, "its stream does not inflate");
+        if (item.raw.nFileSizeLow != text.size())
+            Problem(at, "size " + std::to_string(item.raw.nFileSizeLow) + ", its text is " + std::to_string(text.size()));
         if (item.raw.nFileSizeHigh != 0) Problem(at, "nFileSizeHigh set");
         std::string formKind;
         bool other = false;
@@ -261,7 +266,7 @@ private:
         if (!candidates.empty()) {
             for (const auto& path : candidates) {
                 if (!reference_.Read(path, bytes)) continue;
-                if (bytes.size() != item.raw.nFileSizeLow || bytes != through) Problem(at, "differs from " + path);
+                if (bytes.size() != item.raw.PackSize || bytes != through) Problem(at, "differs from " + path);
                 result.streamsSeen.push_back(path);
                 return;
             }
@@ -292,7 +297,7 @@ private:
                         c = '_';
                 }
                 if (named == name && reference_.Read(candidate, bytes) && bytes == through &&
-                    bytes.size() == item.raw.nFileSizeLow)
+                    bytes.size() == item.raw.PackSize)
                     matching.push_back(candidate);
             }
             if (matching.empty()) {
@@ -308,7 +313,7 @@ private:
         }
         // A form: one of the list storage's texts, with this size and these bytes.
         for (const auto& candidate : reference_.FormTextPaths(formKind)) {
-            if (reference_.Read(candidate, bytes) && bytes == through && bytes.size() == item.raw.nFileSizeLow)
+            if (reference_.Read(candidate, bytes) && bytes == through && bytes.size() == item.raw.PackSize)
                 matching.push_back(candidate);
         }
         if (matching.empty()) {

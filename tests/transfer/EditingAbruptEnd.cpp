@@ -34,7 +34,7 @@ int Run(const char* mdFile, const char* editFolder, const char* textFile) {
     item.UserData = reinterpret_cast<uintptr_t>(stream);
     STATSTG stat{};
     if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return 20;
-    item.nFileSizeLow = stat.cbSize.LowPart;  // as a listing shows it
+    item.PackSize = stat.cbSize.LowPart;  // as a listing shows it
     CopyText(item.cFileName, "G");
     if (plugin.GetFiles(&item, 1, 0, editFolder, OPM_SILENT | OPM_EDIT) != 1) return 16;
     if (!host::WriteWholeFile(host::JoinPath(editFolder, "G"), text)) return 17;

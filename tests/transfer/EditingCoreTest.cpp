@@ -88,7 +88,7 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     PluginPanelItem item{};
     item.dwFileAttributes = kFileAttribute;
     item.UserData = reinterpret_cast<uintptr_t>(stream);
-    item.nFileSizeLow = static_cast<DWORD>(original_.size());  // as listed
+    item.PackSize = static_cast<DWORD>(original_.size());  // as listed
     CopyText(item.cFileName, "G");
     ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditStream, stream);
@@ -114,7 +114,7 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
     PluginPanelItem items[2] = {};
     items[0].dwFileAttributes = kFileAttribute;
     items[0].UserData = reinterpret_cast<uintptr_t>(first);
-    items[0].nFileSizeLow = static_cast<DWORD>(original_.size());
+    items[0].PackSize = static_cast<DWORD>(original_.size());
     CopyText(items[0].cFileName, "first");
     items[1] = items[0];
     CopyText(items[1].cFileName, "second");
@@ -133,7 +133,7 @@ TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
     PluginPanelItem item{};
     item.dwFileAttributes = kFileAttribute;
     item.UserData = reinterpret_cast<uintptr_t>(stream);
-    item.nFileSizeLow = static_cast<DWORD>(original_.size());
+    item.PackSize = static_cast<DWORD>(original_.size());
     CopyText(item.cFileName, "G");
     const std::string& dest = edit_.Path();
     const std::string parent = dest.substr(0, dest.rfind('\\'));

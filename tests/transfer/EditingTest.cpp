@@ -570,13 +570,14 @@ TEST_F(Editing, AnEmptyStreamAndAnEmptySavedFileWork) {
         bool whole = false;
         EXPECT_EQ(Inflated(BytesThroughItem(*again), &whole), "");
         EXPECT_TRUE(whole);
-        EXPECT_GT(again->Size(), 0u);  // an empty deflate stream is not no bytes
+        EXPECT_EQ(again->Size(), 0u);       // the text is empty
+        EXPECT_GT(again->PackedSize(), 0u);  // an empty deflate stream is not no bytes
         host::RemoveTree(edit.folder);
     }
     EXPECT_EQ(Warnings(), 0u);
 }
 
-TEST_F(Editing, ExtractionsThatAreNotForEditingOrNotOfATextGetNothing) {
+TEST_F(Editing, ExtractionsOfNoTextGetNothing) {
     const std::string file = WriteFixture(EveryKind());
     auto panel = OpenPanel(file);
     ASSERT_TRUE(panel);
@@ -585,18 +586,26 @@ TEST_F(Editing, ExtractionsThatAreNotForEditingOrNotOfATextGetNothing) {
     const host::Item* folder = panel->Find(host::Oem("Документы"));
     ASSERT_NE(text, nullptr);
     ASSERT_NE(folder, nullptr);
+    // Pointers that are no stream of this panel, on items the folder does not hold as such: by
+    // another name, or by the name with another packed size (another text's).
     host::Item forged = *text;
-    forged.raw.UserData = 0x1234;  // not a stream of this panel
+    forged.raw.UserData = 0x1234;
+    std::strcpy(forged.raw.cFileName, "Elsewhere");
+    host::Item resized = *text;
+    resized.raw.UserData = 0x1234;
+    resized.raw.PackSize += 1;
     struct Case {
         const char* what;
         const host::Item* item;
         int opMode;
     };
     const Case cases[] = {
-        {"view (F3)", text, OPM_SILENT | OPM_VIEW},
-        {"copy (F5)", text, 0},
-        {"a folder", folder, OPM_SILENT | OPM_EDIT},
-        {"an item that carries no stream of the panel", &forged, OPM_SILENT | OPM_EDIT},
+        {"a folder for editing", folder, OPM_SILENT | OPM_EDIT},
+        {"a folder for viewing", folder, host::kViewMode},
+        {"a folder for find", folder, host::kFindFileMode},
+        {"an item that carries no stream of the panel, for editing", &forged, OPM_SILENT | OPM_EDIT},
+        {"an item that carries no stream of the panel, for quick view", &forged, host::kQuickViewMode},
+        {"an item of that name with another packed size, for editing", &resized, OPM_SILENT | OPM_EDIT},
     };
     for (const auto& c : cases) {
         ScratchFolder dest;

@@ -1,0 +1,35 @@
+// F5 on items of the panel: the host shows no dialog of its own (the plugin's items have no
+// real names), so the plugin shows one: what is copied and where to, the path editable.
+#pragma once
+
+#include <string>
+
+#include "hostapi/HostRecords.h"
+#include "shell/ConfigDialog.h"
+
+constexpr int kCopyDialogItems = 6;
+constexpr int kCopyWhatItem = 1;    // "Copy "name" to:" or "Copy N items to:"
+constexpr int kCopyTargetItem = 2;  // the destination path, editable
+constexpr int kCopyConfirmItem = 4;
+
+// Message ids of the copy's texts.
+constexpr int kMsgCopyTitle = 11;
+constexpr int kMsgCopyOne = 12;
+constexpr int kMsgCopyMany = 13;
+constexpr int kMsgCopyButton = 14;
+constexpr int kMsgFileExists = 15;
+constexpr int kMsgOverwrite = 16;
+constexpr int kMsgSkip = 17;
+constexpr int kMsgOverwriteAll = 18;
+constexpr int kMsgCannotMove = 19;
+constexpr int kMsgCannotWrite = 20;
+constexpr int kMsgCancel = 1;
+
+extern const DialogTemplateItem CopyDialogTemplate[kCopyDialogItems];
+
+// The text with its first "%s" replaced by the value (a text without one is left as it is).
+std::string FillIn(const char* text, const std::string& value);
+
+// Shows the dialog for count items (the first one's name shown when it is the only one) with
+// the destination given; true when Copy was chosen, the destination then as edited.
+bool AskCopyTarget(const PluginPanelItem* items, int count, std::string& destination);

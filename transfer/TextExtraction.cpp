@@ -1,0 +1,80 @@
+#include "transfer/TextExtraction.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "mdfile/Listings.h"
+#include "mdfile/PanelItems.h"
+#include "shell/HostServices.h"
+#include "shell/MDPlugin.h"
+#include "shell/PathText.h"
+#include "transfer/InfoZip.h"
+#include "transfer/StreamText.h"
+#include "transfer/ZipCalls.h"
+#include "transfer/ZipEnvelope.h"
+
+namespace {
+
+const char kEnvelopeName[] = "MD Programm text";
+
+bool IsRegularFile(const char* path) {
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item) {
+    if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
+    IStream* stream = reinterpret_cast<IStream*>(item.UserData);
+    // A pointer of this opening may still be another text's, where the address was taken again
+    // since: the packed size tells most such apart.
+    STATSTG stat{};
+    if (plugin.Storage.PathOf(stream) && stream->Stat(&stat, STATFLAG_NONAME) == S_OK &&
+        stat.cbSize.QuadPart == item.PackSize)
+        return stream;
+    // An item of a listing made before the file was last reopened: the host measures a folder
+    // for quick view, or searches, without listing its panel again. Names are unique in a
+    // folder, and the host's items are of the folder the instance stands in: the text of that
+    // name in a fresh listing of it is the one.
+    PluginPanelItem* items = nullptr;
+    int count = 0;
+    IStream* found = nullptr;
+    if (plugin.ListFolder(plugin.Level, plugin.ObjectId, &items, &count) == 1) {
+        const std::wstring name = FoldedName(item.cFileName);
+        for (int i = 0; i < count && !found; ++i) {
+            const PluginPanelItem& fresh = items[i];
+            if ((fresh.dwFileAttributes & kFolderAttribute) || fresh.PackSize != item.PackSize) continue;
+            if (FoldedName(fresh.cFileName) == name) found = reinterpret_cast<IStream*>(fresh.UserData);
+        }
+    }
+    FreeItemArray(items);
+    return found;
+}
+
+int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeStream(stream, data)) return 0;
+    if (data.size() != item.PackSize) return 0;
+    // The unzip library runs with destPath current: a relative envelope path would then name
+    // a file in a folder below it.
+    char folder[kHostPathChars];
+    DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
+    if (full == 0 || full >= sizeof folder) return 0;
+    destPath = folder;
+    char envelope[kHostPathChars];
+    char extracted[kHostPathChars];
+    if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;
+    if (!JoinPath(extracted, destPath, item.cFileName)) return 0;
+    if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) return 0;
+    data.clear();
+    if (!UnzipArchive(archiver, envelope, destPath) || !IsRegularFile(extracted)) {
+        ShowWarning("Zindle", "Error during unzip file.");
+        return 0;  // the envelope stays in destPath
+    }
+    DeleteFileA(envelope);
+    return 1;
+}

@@ -1,0 +1,25 @@
+// A text of the MD file written out as a file, as every GetFiles does it (edit, view, quick view,
+// find, copy): the stream's raw deflate data goes out wrapped in a zip envelope that the unzip
+// library extracts.
+#pragma once
+
+#include <objbase.h>
+
+#include "hostapi/HostRecords.h"
+
+class CInfoZip;
+struct MDPlugin;
+
+// The stream of a file item in the instance's current opening; null for a folder item or an item
+// without a stream. An item whose pointer the current opening did not hand out, or whose stream
+// is not of its packed size (an item of an earlier opening: the pointer may be stale or taken
+// again), is found again by its name and packed size in a fresh listing of the instance's
+// folder; null when it is not there.
+IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item);
+
+// Extracts the item's stream into destPath under the item's name: 1 when the file is there
+// afterwards. The envelope is written only from bytes that were read, into destPath under the
+// stream's own name, and removed again once the text is out. The item's packed size must be the
+// stream's size: an item of an older listing may carry the address of a stream since freed and
+// now taken by another text. A failed unzip is told in a warning.
+int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath);

@@ -35,6 +35,8 @@ uint32_t ElementTree::Hash(uint32_t parent, const wchar_t* upperName, size_t len
 
 void ElementTree::Assign(CompoundElements elements) {
     Clear();
+    static uint64_t taken = 0;
+    generation_ = ++taken;
     elements_ = std::move(elements);
     // Plain letters upper-cased here, any other name by the platform.
     upper_.assign(elements_.names.begin(), elements_.names.end());
@@ -63,6 +65,7 @@ void ElementTree::Assign(CompoundElements elements) {
 }
 
 void ElementTree::Clear() {
+    generation_ = 0;
     elements_.clear();
     upper_.clear();
     slots_.clear();

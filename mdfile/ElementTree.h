@@ -34,6 +34,9 @@ public:
     std::vector<uint32_t> StreamsNamed(const wchar_t* name) const;
 
     size_t Size() const { return elements_.size(); }
+    // Tells one taking of a tree from every other in the process (0: none taken): what is
+    // worked out from a tree holds for as long as its generation stays.
+    uint64_t Generation() const { return generation_; }
     // The element's names from the root down, as stored; its key (ElementKey of that path).
     ElementPath PathOf(uint32_t index) const;
     std::wstring KeyOf(uint32_t index) const;
@@ -45,6 +48,7 @@ private:
     static uint32_t Hash(uint32_t parent, const wchar_t* upperName, size_t length);
 
     CompoundElements elements_;
+    uint64_t generation_ = 0;
     std::wstring upper_;           // the names, upper-cased, where elements_ has them
     std::vector<uint32_t> slots_;  // open addressing by (parent, upper-cased name): element or kNone
 };

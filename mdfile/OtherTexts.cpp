@@ -2,6 +2,7 @@
 // them), less those the other folders show, in a root folder of their own so that none is out of
 // reach.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,23 +64,57 @@ std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t s
     return shown;
 }
 
-// Every text stream of the file that no other folder shows, in the order of their keys.
+namespace {
+
+// The text streams no folder shows, in the order of their keys.
+std::vector<uint32_t> Unshown(const ElementTree& tree, const char* text, size_t size) {
+    std::vector<uint32_t> unshown;
+    const std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
+    if (all.empty()) return unshown;
+    const std::vector<bool> shown = ShownTexts(tree, text, size);
+    std::vector<std::pair<std::wstring, uint32_t>> keyed;
+    for (uint32_t element : all) {
+        if (!shown[element]) keyed.emplace_back(tree.KeyOf(element), element);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (const auto& k : keyed) unshown.push_back(k.second);
+    return unshown;
+}
+
+// The last answer, for the same tree and the same metadata text: the panel returns to the root
+// of a file it holds unchanged again and again, and the answer costs a pass over every object.
+struct UnshownMemo {
+    uint64_t generation = 0;
+    bool hadText = false;
+    std::string text;
+    std::vector<uint32_t> unshown;
+};
+
+const std::vector<uint32_t>& UnshownRemembered(const ElementTree& tree, const char* text, size_t size) {
+    static UnshownMemo memo;
+    const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
+                      (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
+    if (!same) {
+        memo.generation = 0;
+        memo.unshown = Unshown(tree, text, size);
+        memo.hadText = text != nullptr;
+        memo.text.assign(text ? text : "", text ? size : 0);
+        memo.generation = tree.Generation();
+    }
+    return memo.unshown;
+}
+
+}  // namespace
+
 FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size) {
     FolderModel model;
-    const std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
-    if (all.empty()) return model;
-    const std::vector<bool> shown = ShownTexts(tree, text, size);
-    std::vector<std::pair<std::wstring, uint32_t>> unshown;
-    for (uint32_t element : all) {
-        if (!shown[element]) unshown.emplace_back(tree.KeyOf(element), element);
-    }
-    std::sort(unshown.begin(), unshown.end());
-    for (const auto& u : unshown) AddTextEntry(u.second, NameOf(tree.PathOf(u.second)).c_str(), model);
+    for (uint32_t element : UnshownRemembered(tree, text, size))
+        AddTextEntry(element, NameOf(tree.PathOf(element)).c_str(), model);
     return model;
 }
 
 bool HoldsOtherTexts(const ElementTree& tree, const char* text, size_t size) {
-    return !OtherTexts(tree, text, size).empty();
+    return !UnshownRemembered(tree, text, size).empty();
 }
 
 int ListOtherTexts(MDPlugin* plugin, PluginPanelItem** items, int* count) {

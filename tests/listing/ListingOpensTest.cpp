@@ -147,6 +147,28 @@ TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone
                     {L"SubList", L"SubList_Number99", L"WorkBook", L"MD Programm text"}}));
 }
 
+// What is worked out once for a file is worked out again once the file is another.
+TEST_F(ListingOpens, TheFolderOfOtherTextsFollowsTheFileAsItChanges) {
+    MdConfig config = EveryTextShown();
+    Offer(config);
+    for (int round = 0; round < 2; ++round) {
+        List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+        EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel)) << round;
+    }
+    plugin_.Storage.Close();
+    config.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")}};
+    Offer(config);
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
+    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return ListOtherTexts(&plugin_, i, n); }),
+              (std::vector<std::string>{"Mystery_Number5"}));
+    plugin_.Storage.Close();
+    config.extraStreams.clear();
+    Offer(config);
+    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
+}
+
 TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
     const MdConfig config = EveryTextShown();
     Offer(config);

@@ -57,10 +57,14 @@ void ElementTree::Assign(CompoundElements elements) {
         const CompoundElement& e = elements_.list[i];
         const wchar_t* name = upper_.data() + e.nameAt;
         // Of two elements of one name in one storage, the first is found by name.
-        if (FindUpper(e.parent, name, e.nameLength) != kNone) continue;
         size_t at = Hash(e.parent, name, e.nameLength) & mask;
-        while (slots_[at] != kNone) at = (at + 1) & mask;
-        slots_[at] = i;
+        bool taken = false;
+        for (; slots_[at] != kNone && !taken; at = (at + 1) & mask) {
+            const CompoundElement& other = elements_.list[slots_[at]];
+            taken = other.parent == e.parent && other.nameLength == e.nameLength &&
+                    std::memcmp(upper_.data() + other.nameAt, name, e.nameLength * sizeof(wchar_t)) == 0;
+        }
+        if (!taken) slots_[at] = i;
     }
 }
 

@@ -21,6 +21,12 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     if (hr != S_OK) return hr;
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
+    if (hr == STG_E_ACCESSDENIED) {
+        if (raw) raw->Release();
+        raw = nullptr;
+        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, &raw);
+        readOnly_ = hr == S_OK;
+    }
     if (hr == S_OK) {
         root_ = ComPtr<IStorage>::Adopt(raw);
     } else if (raw) {
@@ -36,6 +42,7 @@ void StorageSession::Close() {
     streamAt_.clear();
     streamOf_.clear();
     root_.Reset();
+    readOnly_ = false;
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {
@@ -48,7 +55,7 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
         if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
         if (!held) {
             ComPtr<IStorage> child;
-            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, kElementMode, nullptr, 0, child.Receive()) !=
+            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
                     S_OK ||
                 !child)
                 return nullptr;
@@ -70,7 +77,7 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
     if (!parent) return nullptr;
     ComPtr<IStream> stream;
-    if (parent->OpenStream(path.back().c_str(), nullptr, kElementMode, 0, stream.Receive()) != S_OK || !stream)
+    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream)
         return nullptr;
     IStream* raw = stream.Get();
     streamAt_.emplace(key, streams_.size());

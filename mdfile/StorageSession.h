@@ -19,6 +19,9 @@
 using ElementPath = std::vector<std::wstring>;
 
 constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12: direct mode
+// A file that refuses to be written (read-only) is still browsed and extracted from.
+constexpr DWORD kReadOnlyRootMode = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kReadOnlyElementMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
 
 class StorageSession {
 public:
@@ -30,12 +33,14 @@ public:
     // Ends the current session, then opens the file (a name relative to the current directory
     // or a full path) once its structure has passed the compound file check. Returns the
     // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
-    // failure to read it when it cannot be read.
+    // failure to read it when it cannot be read. A file whose read-write open is refused for
+    // want of access is opened for reading only (ReadOnly() then tells).
     HRESULT Open(const wchar_t* fileName);
     // Releases every element, children first, and the root.
     void Close();
 
     IStorage* Root() const { return root_.Get(); }
+    bool ReadOnly() const { return readOnly_; }
     // The storage or stream at the path, opened on first use; null when any step fails.
     // The session keeps the reference.
     IStorage* OpenStorage(const ElementPath& path);
@@ -54,8 +59,11 @@ private:
         ComPtr<IStream> stream;
     };
 
+    DWORD ElementMode() const { return readOnly_ ? kReadOnlyElementMode : kElementMode; }
+
     CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
+    bool readOnly_ = false;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
     // Where each key and stream stands in the lists above: a walk over a file of thousands of

@@ -31,6 +31,16 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
     return hr;
 }
 
+FileId IdentifyMdFile(const MDPlugin* plugin) {
+    const char* base = BaseName(plugin->HostFile);
+    char path[kHostPathChars];
+    std::wstring wide;
+    if (std::strlen(base) > kMaxBaseNameChars || !CopyText(path, plugin->OpenDir) || !AppendBackslash(path) ||
+        !AppendText(path, base) || !WidenFileName(path, wide))
+        return {};
+    return IdentifyFile(wide.c_str());
+}
+
 HRESULT ReopenMdFile(MDPlugin* plugin) {
     // Both point into the opening that is about to end.
     plugin->SubStorage = nullptr;

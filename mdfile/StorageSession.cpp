@@ -14,11 +14,30 @@ std::wstring ElementKey(const ElementPath& path, size_t count) {
     return key;
 }
 
+FileId IdentifyFile(const wchar_t* fileName) {
+    FileId id;
+    if (!fileName || !*fileName) return id;
+    // No access is asked for: the file may be open exclusively, by this session among others.
+    HANDLE h = CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return id;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        id.known = true;
+        id.volume = info.dwVolumeSerialNumber;
+        id.indexHigh = info.nFileIndexHigh;
+        id.indexLow = info.nFileIndexLow;
+    }
+    CloseHandle(h);
+    return id;
+}
+
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     // The platform's storage spins for good on some damaged files: it never sees one.
     HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_);
     if (hr != S_OK) return hr;
+    file_ = IdentifyFile(fileName);
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
     if (hr == STG_E_ACCESSDENIED) {
@@ -43,6 +62,7 @@ void StorageSession::Close() {
     streamOf_.clear();
     root_.Reset();
     readOnly_ = false;
+    file_ = FileId{};
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {

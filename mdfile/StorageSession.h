@@ -15,6 +15,20 @@
 #include "common/ComPtr.h"
 #include "mdfile/CompoundCheckFile.h"
 
+// Which file a name leads to, by the file system's identity (volume and file index): a file
+// replaced or deleted by another program is told apart from the one that was opened.
+struct FileId {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool SameAs(const FileId& o) const {
+        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+    }
+};
+// Not known when the name leads to no file that can be asked.
+FileId IdentifyFile(const wchar_t* fileName);
+
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
 
@@ -41,6 +55,8 @@ public:
 
     IStorage* Root() const { return root_.Get(); }
     bool ReadOnly() const { return readOnly_; }
+    // The file this session opened, as it was identified right before the open.
+    const FileId& File() const { return file_; }
     // The storage or stream at the path, opened on first use; null when any step fails.
     // The session keeps the reference.
     IStorage* OpenStorage(const ElementPath& path);
@@ -64,6 +80,7 @@ private:
     CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
     bool readOnly_ = false;
+    FileId file_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
     // Where each key and stream stands in the lists above: a walk over a file of thousands of

@@ -33,6 +33,9 @@ void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
 void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
 void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
 void WarnReadOnly() { ShowWarning(kTitle, "The MD file is read-only: the text was not saved."); }
+void WarnReplaced() {
+    ShowWarning(kTitle, "The MD file was replaced or deleted since the text was extracted: the text was not saved.");
+}
 
 // The zip library's zip of the saved file, read whole; false when it cannot be read.
 bool ReadZip(const char* path, std::vector<uint8_t>& bytes) {
@@ -89,6 +92,12 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
 
+    // Another program may have replaced or deleted the file since: the text is not the new
+    // file's to take, and a deleted file's would be lost with it.
+    if (!plugin.EditFile.SameAs(IdentifyMdFile(&plugin))) {
+        WarnReplaced();
+        return 0;
+    }
     // The text's stream in the current opening of the file: a listing since the extraction has
     // reopened it and reverted the stream handed out then.
     // A file opened for reading only is tried again: it may have been made writable since.
@@ -142,6 +151,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
     EditPath = std::move(where);
     EditFileName = item.cFileName;
     EditFolder = folder;
+    EditFile = Storage.File();
     return 1;
 }
 

@@ -190,6 +190,11 @@ std::vector<CaseOutcome> RunCases(const SupervisorPlan& plan) {
 }
 
 unsigned WorkersForSuite() {
+    // Wine counts every processor of the machine, whatever the process may run on: a run
+    // confined to fewer says so here.
+    char given[16];
+    const DWORD n0 = GetEnvironmentVariableA("ZINDLE_SUITE_WORKERS", given, sizeof given);
+    if (n0 > 0 && n0 < sizeof given && std::atoi(given) > 0) return static_cast<unsigned>(std::atoi(given));
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     const unsigned n = si.dwNumberOfProcessors / 2;

@@ -27,7 +27,8 @@ struct SupervisorPlan {
 
 std::vector<CaseOutcome> RunCases(const SupervisorPlan& plan);
 
-// Workers for one suite: half the processors (the other suites run beside it), at least one.
+// Workers for one suite: half the processors (the other suites run beside it), at least one;
+// ZINDLE_SUITE_WORKERS, when set, instead.
 unsigned WorkersForSuite();
 
 // Appends "<suite> <numbers...>" to the figures file of this suite and part, for the test

@@ -30,6 +30,7 @@ struct Source {
     const char* name;  // "fixture" or a real file's name
     uint32_t seed;
 };
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
 
 class DamagedFiles : public ::testing::TestWithParam<Source> {};
 

@@ -27,6 +27,7 @@ struct Source {
     const char* name;
     uint32_t seed;
 };
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
 
 // A Windows-1251 text: Cyrillic and Latin words, digits and punctuation, CR LF line ends.
 std::string RandomText(std::mt19937& rng, size_t size) {

@@ -21,7 +21,7 @@ struct SupervisorPlan {
     size_t cases = 0;
     size_t chunk = 40;
     unsigned workers = 1;
-    unsigned limitSeconds = 30;
+    unsigned limitSeconds = 10;
     std::string sandboxRoot;  // each worker gets a folder below it
 };
 

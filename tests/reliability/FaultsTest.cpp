@@ -422,10 +422,12 @@ TEST_F(Faults, AFileReplacedOrDeletedDuringAnEditTakesNoSave) {
                 std::string atName;
                 return replacing ? ReadShared(file_, atName) && atName == otherBytes : !ReadShared(file_, atName);
             })) << command;
-            size_t mark = Warnings();
             if (relist) panel->List();
             const size_t listed = Warnings();
-            EXPECT_EQ(Save(*panel, edit), 0) << what;
+            // Told the text is stored, the host would delete the user's file: a save taken here
+            // is lost, into a file no longer at the name or into another configuration.
+            const int saved = Save(*panel, edit);
+            EXPECT_EQ(saved, 0) << what;
             auto warnings = WarningsSince(listed);
             EXPECT_EQ(warnings, std::vector<std::string>{
                                     "Zindle: The MD file was replaced or deleted since the text was extracted: the text "
@@ -440,9 +442,8 @@ TEST_F(Faults, AFileReplacedOrDeletedDuringAnEditTakesNoSave) {
             const bool fileRight = std::string(action) == "replaced" ? there && now == otherBytes : !there;
             EXPECT_TRUE(textKept) << what;
             EXPECT_TRUE(fileRight) << what << ": the file now at the name changed";
-            lost_ += !textKept || !fileRight;
+            lost_ += saved != 0 || !textKept || !fileRight;
             host::RemoveTree(edit.folder);
-            (void)mark;
         }
     }
     ASSERT_TRUE(host::WriteWholeFile(file_, original_));

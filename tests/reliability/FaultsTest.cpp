@@ -105,7 +105,9 @@ protected:
         ASSERT_TRUE(CopyFileA(host::JoinPath(DistDir(), "Zindle.dll").c_str(), plugins_->File("Zindle.dll").c_str(), FALSE));
         const std::pair<const char*, std::string> libs[] = {{"ZIPDLL.LIB", zipLibrary}, {"UNZDLL.LIB", unzipLibrary}};
         for (const auto& [name, source] : libs) {
-            if (!source.empty()) ASSERT_TRUE(CopyFileA(source.c_str(), plugins_->File(name).c_str(), FALSE)) << source;
+            if (!source.empty()) {
+                ASSERT_TRUE(CopyFileA(source.c_str(), plugins_->File(name).c_str(), FALSE)) << source;
+            }
         }
         auto options = DefaultOptions();
         options.pluginDir = plugins_->Path();

@@ -84,6 +84,27 @@ bool ReadShared(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+// A folder that takes no new file, where the file system can make one (as root, Wine writes
+// into read-only folders all the same: the folder is then made immutable); false when it cannot.
+bool CanCreateIn(const std::string& folder) {
+    const std::string probe = host::JoinPath(folder, "probe");
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    DeleteFileA(probe.c_str());
+    return true;
+}
+bool LockFolder(const std::string& folder) {
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (CanCreateIn(folder) && !UnixPath(folder).empty()) RunUnix("Z:\\usr\\bin\\chattr +i " + UnixPath(folder));
+    return Eventually([&] { return !CanCreateIn(folder); });
+}
+void UnlockFolder(const std::string& folder) {
+    RunUnix("Z:\\usr\\bin\\chattr -i " + UnixPath(folder));
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Eventually([&] { return CanCreateIn(folder); });
+}
+
 class Faults : public testing_support::MdPanelTest {
 protected:
     void SetUp() override {
@@ -225,12 +246,27 @@ TEST_F(Faults, AnExtractionThatFailsSaysWhyAndLeavesNothingInTheDestination) {
         std::string destination;
         const char* warning;
     };
-    const Case cases[] = {
+    const char* const cannotWrite = "Zindle: The destination folder cannot be written: the text was not extracted.";
+    std::vector<Case> cases = {
         {"the unzip library fails", 0, dest.Path(), "Zindle: Error during unzip file."},
         {"the unzip library extracts nothing", 1, dest.Path(), "Zindle: Error during unzip file."},
-        {"no such destination", 1, dest.File("gone"), "Zindle: The destination folder cannot be written: the text was not extracted."},
-        {"the destination is a file", 1, aFile, "Zindle: The destination folder cannot be written: the text was not extracted."},
+        {"no such destination", 1, dest.File("gone"), cannotWrite},
+        {"the destination is a file", 1, aFile, cannotWrite},
     };
+    ScratchFolder locked;
+    struct Unlock {
+        std::string folder;
+        bool on = false;
+        ~Unlock() {
+            if (on) UnlockFolder(folder);
+        }
+    } unlock{locked.Path()};
+    unlock.on = LockFolder(locked.Path());
+    if (unlock.on) {
+        cases.push_back({"a folder that takes no file", 1, locked.Path(), cannotWrite});
+    } else {
+        std::cout << "no folder can be made unwritable here: that case is left out\n";
+    }
     for (const auto& c : cases) {
         check->unzipResult = c.unzipResult;
         const size_t mark = Warnings();
@@ -239,6 +275,7 @@ TEST_F(Faults, AnExtractionThatFailsSaysWhyAndLeavesNothingInTheDestination) {
         EXPECT_EQ(host::FilesBelow(dest.Path()), std::vector<std::string>{"a file"}) << c.what;
         std::string stillAFile;
         EXPECT_TRUE(host::ReadWholeFile(aFile, stillAFile) && stillAFile == "not a folder") << c.what;
+        EXPECT_TRUE(host::FilesBelow(locked.Path()).empty()) << c.what;
         ExpectNothingLost(c.what);
     }
     panel->Close();

@@ -94,15 +94,24 @@ bool CanCreateIn(const std::string& folder) {
     DeleteFileA(probe.c_str());
     return true;
 }
+// Runs chattr on a path and waits until it is done: Wine does not wait for a Unix program, so a
+// mark file beside the path tells.
+void Chattr(const std::string& flag, const std::string& path) {
+    const std::string unix = UnixPath(path), mark = path + ".done";
+    if (unix.empty()) return;
+    DeleteFileA(mark.c_str());
+    RunUnix("Z:\\bin\\sh -c \"/usr/bin/chattr " + flag + " '" + unix + "'; touch '" + UnixPath(mark) + "'\"");
+    Eventually([&] { return host::FileExists(mark); });
+    DeleteFileA(mark.c_str());
+}
 bool LockFolder(const std::string& folder) {
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_READONLY);
-    if (CanCreateIn(folder) && !UnixPath(folder).empty()) RunUnix("Z:\\usr\\bin\\chattr +i " + UnixPath(folder));
-    return Eventually([&] { return !CanCreateIn(folder); });
+    if (CanCreateIn(folder)) Chattr("+i", folder);
+    return !CanCreateIn(folder);
 }
 void UnlockFolder(const std::string& folder) {
-    RunUnix("Z:\\usr\\bin\\chattr -i " + UnixPath(folder));
+    Chattr("-i", folder);
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    Eventually([&] { return CanCreateIn(folder); });
 }
 
 class Faults : public testing_support::MdPanelTest {
@@ -343,10 +352,9 @@ TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         return h != INVALID_HANDLE_VALUE;
     };
-    // (Exit codes of Unix programs do not come through Wine: the effect is what tells.)
-    if (writable() && !UnixPath(file_).empty()) {
-        RunUnix("Z:\\usr\\bin\\chattr +i " + UnixPath(file_));
-        immutable = Eventually([&] { return !writable(); });
+    if (writable()) {
+        Chattr("+i", file_);
+        immutable = !writable();
     }
     struct Restore {
         std::string file;
@@ -355,15 +363,7 @@ TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
             SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (!immutable) return;
             immutable = false;
-            RunUnix("Z:\\usr\\bin\\chattr -i " + UnixPath(file));
-            // Writable again once writing is no longer denied (the panel may hold the file).
-            Eventually([&] {
-                HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr);
-                const DWORD error = GetLastError();
-                if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-                return h != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED;
-            });
+            Chattr("-i", file);
         }
         ~Restore() { (*this)(); }
     } restore{file_, immutable};

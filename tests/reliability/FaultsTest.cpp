@@ -496,7 +496,7 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     const std::wstring targets[2] = {L"Документы/Приход/Модуль документа", L"Справочники/Товары/Описание"};
     reliability::StreamMap before;
     ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), before));
-    int refused = 0;
+    int refused = 0, inUse = 0;
     for (int round = 0; round < 8; ++round) {
         std::string texts[2];
         PROCESS_INFORMATION pi[2]{};
@@ -532,10 +532,12 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
             host::ReadWholeFile(scratch_.File("out" + std::to_string(h) + ".txt"), said);
             stored[h] = code == 0 || said.find("was stored but cannot be read back") != std::string::npos;
             refused += !stored[h];
-            if (code != 0 && said.find("in use by another program") == std::string::npos) {
-                ADD_FAILURE() << "round " << round << ": host " << h << " failed without saying the file is in use:\n"
-                              << said;
+            // A refused run says why: mostly that the file is in use; caught at the very moment
+            // the other run lets go, the terminal host may name another reason.
+            if (code != 0 && said.find("zindle: ") == std::string::npos && said.find("MD File: ") == std::string::npos) {
+                ADD_FAILURE() << "round " << round << ": host " << h << " failed without saying why:\n" << said;
             }
+            inUse += code != 0 && said.find("in use by another program") != std::string::npos;
         }
         ++cases_;
         reliability::StreamMap after;
@@ -568,7 +570,7 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
         lost_ += lost;
         before = std::move(after);
     }
-    std::cout << "two hosts at once: " << refused << " of 16 saves refused\n";
+    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse << " saying the file is in use\n";
     DeleteFileA(scratch_.File("snapshot").c_str());
     DeleteFileA(scratch_.File("text0.txt").c_str());
     DeleteFileA(scratch_.File("text1.txt").c_str());

@@ -14,6 +14,7 @@ namespace {
 
 void WarnCannotOpen() { ShowWarning("MD File", "Can't open MD file."); }
 void WarnDamaged() { ShowWarning("MD File", "The MD file is damaged."); }
+void WarnInUse() { ShowWarning("MD File", "The MD file is in use by another program."); }
 
 }  // namespace
 
@@ -22,10 +23,22 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
+    } else if (hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION) {
+        WarnInUse();  // so that the user knows to close the other program
     } else if (hr != S_OK) {
         WarnCannotOpen();
     }
     return hr;
+}
+
+FileId IdentifyMdFile(const MDPlugin* plugin) {
+    const char* base = BaseName(plugin->HostFile);
+    char path[kHostPathChars];
+    std::wstring wide;
+    if (std::strlen(base) > kMaxBaseNameChars || !CopyText(path, plugin->OpenDir) || !AppendBackslash(path) ||
+        !AppendText(path, base) || !WidenFileName(path, wide))
+        return {};
+    return IdentifyFile(wide.c_str());
 }
 
 HRESULT ReopenMdFile(MDPlugin* plugin) {

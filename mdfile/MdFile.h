@@ -17,5 +17,9 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
 // so the pointers into it (SubStorage, EditStream) are cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
 
+// The file now at the instance's name (the base name in the folder it was offered from); not
+// known when there is none.
+FileId IdentifyMdFile(const MDPlugin* plugin);
+
 // The longest base name the file is reopened by.
 constexpr size_t kMaxBaseNameChars = 99;

@@ -19,6 +19,24 @@ StorageSession::StorageSession() : elements_(new ElementTree) {}
 
 StorageSession::~StorageSession() { Close(); }
 
+FileId IdentifyFile(const wchar_t* fileName) {
+    FileId id;
+    if (!fileName || !*fileName) return id;
+    // No access is asked for: the file may be open exclusively, by this session among others.
+    HANDLE h = CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return id;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        id.known = true;
+        id.volume = info.dwVolumeSerialNumber;
+        id.indexHigh = info.nFileIndexHigh;
+        id.indexLow = info.nFileIndexLow;
+    }
+    CloseHandle(h);
+    return id;
+}
+
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     // The platform's storage spins for good on some damaged files: it never sees one. The check
@@ -30,8 +48,15 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     if (hr == S_OK && read) elements_->Assign(std::move(found));
     if (hr != S_OK) elements_->Clear();
     if (hr != S_OK) return hr;
+    file_ = IdentifyFile(fileName);
     IStorage* raw = nullptr;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
+    if (hr == STG_E_ACCESSDENIED) {
+        if (raw) raw->Release();
+        raw = nullptr;
+        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, &raw);
+        readOnly_ = hr == S_OK;
+    }
     if (hr == S_OK) {
         root_ = ComPtr<IStorage>::Adopt(raw);
     } else if (raw) {
@@ -58,6 +83,8 @@ void StorageSession::Close() {
     streamAt_.clear();
     streamOf_.clear();
     root_.Reset();
+    readOnly_ = false;
+    file_ = FileId{};
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {
@@ -70,7 +97,7 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
         if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
         if (!held) {
             ComPtr<IStorage> child;
-            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, kElementMode, nullptr, 0, child.Receive()) !=
+            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
                     S_OK ||
                 !child)
                 return nullptr;
@@ -92,7 +119,7 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
     if (!parent) return nullptr;
     ComPtr<IStream> stream;
-    if (parent->OpenStream(path.back().c_str(), nullptr, kElementMode, 0, stream.Receive()) != S_OK || !stream)
+    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream)
         return nullptr;
     IStream* raw = stream.Get();
     streamAt_.emplace(key, streams_.size());

@@ -26,6 +26,10 @@ done
 trap 'for tree in "${trees[@]}"; do WINEPREFIX="$tree/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
 status=0
 for tree in "${trees[@]}"; do
+  rm -rf "$tree/figures"  # the reliability suites leave their figures here
   WINEPREFIX="$tree/wineprefix" ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" "$@" || status=1
+done
+for tree in "${trees[@]}"; do
+  "$root/scripts/figures.sh" "$tree/figures" "$([ "$tree" = "$build" ] || echo 64-bit)" || status=1
 done
 exit "$status"

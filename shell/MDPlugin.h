@@ -40,6 +40,7 @@ struct MDPlugin {
     ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
     std::string EditFileName;              // the name it was extracted under (OEM)
     FolderIdentity EditFolder;             // the folder it was extracted into
+    FileId EditFile;                       // the MD file it was extracted from
     std::vector<FolderStep> Entered;       // the folders entered from the root, the current one last
     uint32_t ObjectId = 0;                 // the current folder's, as Entered ends
     int Level = kRootLevel;

@@ -325,8 +325,16 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
         throw Failure("cannot write the new text into " + ShownPath(edit.file));
     }
     FinishEdit(path, edit, before);
-    // What the next F4 shows is what counts.
-    if (ReadText(path) != bytes) throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
+    // What the next F4 shows is what counts. The plugin has taken the text by now: a read-back
+    // that cannot be made (another program took the file meanwhile) says so, not that it failed.
+    std::string back;
+    try {
+        back = ReadText(path);
+    } catch (const Failure& f) {
+        throw Failure("the text for " + JoinPanelPath(path) + " was stored but cannot be read back to check it: " +
+                      f.what());
+    }
+    if (back != bytes) throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
     return true;
 }
 

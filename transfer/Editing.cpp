@@ -32,6 +32,10 @@ const char kTitle[] = "Zindle";
 void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
 void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
 void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
+void WarnReadOnly() { ShowWarning(kTitle, "The MD file is read-only: the text was not saved."); }
+void WarnReplaced() {
+    ShowWarning(kTitle, "The MD file was replaced or deleted since the text was extracted: the text was not saved.");
+}
 
 // The zip library's zip of the saved file, read whole; false when it cannot be read.
 bool ReadZip(const char* path, std::vector<uint8_t>& bytes) {
@@ -88,11 +92,22 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
 
+    // Another program may have replaced or deleted the file since: the text is not the new
+    // file's to take, and a deleted file's would be lost with it.
+    if (!plugin.EditFile.SameAs(IdentifyMdFile(&plugin))) {
+        WarnReplaced();
+        return 0;
+    }
     // The text's stream in the current opening of the file: a listing since the extraction has
     // reopened it and reverted the stream handed out then.
-    if (!plugin.RootStorage()) {
+    // A file opened for reading only is tried again: it may have been made writable since.
+    if (!plugin.RootStorage() || plugin.Storage.ReadOnly()) {
         CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
         ReopenMdFile(&plugin);
+    }
+    if (plugin.RootStorage() && plugin.Storage.ReadOnly()) {
+        WarnReadOnly();  // the host keeps the user's file
+        return 0;
     }
     IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
     if (!stream || !ReplaceStreamContent(stream, zip.data() + deflate.offset, deflate.length)) {
@@ -127,12 +142,16 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
     ElementPath where = *Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.
     FolderIdentity folder = IdentifyFolder(destPath);
-    if (!folder.known) return 0;
+    if (!folder.known) {
+        WarnCannotWriteDestination();
+        return 0;
+    }
     if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;
     EditFolder = folder;
+    EditFile = Storage.File();
     return 1;
 }
 

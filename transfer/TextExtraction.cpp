@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdfile/Listings.h"
 #include "mdfile/PanelItems.h"
 #include "shell/HostServices.h"
@@ -20,12 +21,21 @@ namespace {
 
 const char kEnvelopeName[] = "MD Programm text";
 
+// A file on the disk: a device name (such as "con", which the file functions answer for in any
+// folder) does not count.
 bool IsRegularFile(const char* path) {
     DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    FileHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Valid() && GetFileType(file.Get()) == FILE_TYPE_DISK;
 }
 
 }  // namespace
+
+void WarnCannotWriteDestination() {
+    ShowWarning("Zindle", "The destination folder cannot be written: the text was not extracted.");
+}
 
 IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item) {
     if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
@@ -69,12 +79,16 @@ int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream
     char extracted[kHostPathChars];
     if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;
     if (!JoinPath(extracted, destPath, item.cFileName)) return 0;
-    if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) return 0;
-    data.clear();
-    if (!UnzipArchive(archiver, envelope, destPath) || !IsRegularFile(extracted)) {
-        ShowWarning("Zindle", "Error during unzip file.");
-        return 0;  // the envelope stays in destPath
+    if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) {
+        WarnCannotWriteDestination();
+        return 0;
     }
-    DeleteFileA(envelope);
+    data.clear();
+    const bool unzipped = UnzipArchive(archiver, envelope, destPath) && IsRegularFile(extracted);
+    DeleteFileA(envelope);  // ours, whatever became of the extraction
+    if (!unzipped) {
+        ShowWarning("Zindle", "Error during unzip file.");
+        return 0;
+    }
     return 1;
 }

@@ -17,9 +17,13 @@ struct MDPlugin;
 // folder; null when it is not there.
 IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item);
 
+// The warning for a destination folder that takes no file.
+void WarnCannotWriteDestination();
+
 // Extracts the item's stream into destPath under the item's name: 1 when the file is there
 // afterwards. The envelope is written only from bytes that were read, into destPath under the
 // stream's own name, and removed again once the text is out. The item's packed size must be the
 // stream's size: an item of an older listing may carry the address of a stream since freed and
-// now taken by another text. A failed unzip is told in a warning.
+// now taken by another text. A failed unzip, and an envelope that cannot be written, are told in
+// a warning.
 int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath);

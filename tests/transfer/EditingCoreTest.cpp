@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "mdbuilder/MdBuilder.h"
+#include "mdfile/MdFile.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +53,8 @@ protected:
         original_ = StreamBytes(file_, kGlobalModule);
         ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
         ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
+        plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
+        ASSERT_TRUE(plugin_.EditFile.known);
         plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
         ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
         ASSERT_EQ(plugin_.Archiver->LoadUnzipLibrary(), 1);

@@ -612,9 +612,10 @@ TEST_F(Editing, ExtractionsOfNoTextGetNothing) {
         EXPECT_EQ(panel->GetFiles(*c.item, dest.Path(), c.opMode), 0) << c.what;
         EXPECT_TRUE(host::FilesIn(dest.Path()).empty()) << c.what;
     }
-    // A folder that cannot be written to.
-    EXPECT_EQ(panel->GetFiles(*text, scratch_.File("no such folder"), OPM_SILENT | OPM_EDIT), 0);
     EXPECT_EQ(Warnings(), 0u);
+    // A folder that cannot be written to: the user is told.
+    EXPECT_EQ(panel->GetFiles(*text, scratch_.File("no such folder"), OPM_SILENT | OPM_EDIT), 0);
+    EXPECT_EQ(WarningSince(0), "The destination folder cannot be written: the text was not extracted.");
 }
 
 TEST_F(Editing, PutsThatAreNotSavesOfTheExtractedTextAreRefused) {
@@ -786,10 +787,10 @@ TEST_F(EditingWithCheckLibrary, AnUnzipLibraryThatExtractsNothingIsAFailure) {
         EXPECT_EQ(check->unzipCalls, 1);
         EXPECT_STREQ(check->problems, "");  // every field of the record was right
         EXPECT_STRCASEEQ(check->currentDir, edit.folder.c_str());
-        // The envelope stays, and it is the stream's data.
-        EXPECT_EQ(host::FilesIn(edit.folder), std::vector<std::string>{"MD Programm text"});
-        std::string envelope;
-        ASSERT_TRUE(host::ReadWholeFile(host::JoinPath(edit.folder, "MD Programm text"), envelope));
+        // The envelope the library was handed is the stream's data; the plugin removed it.
+        EXPECT_TRUE(host::FilesIn(edit.folder).empty());
+        ASSERT_GE(check->archiveSize, 0);
+        std::string envelope(reinterpret_cast<const char*>(check->archive), static_cast<size_t>(check->archiveSize));
         std::vector<uint8_t> bytes(envelope.begin(), envelope.end());
         EnvelopeData d;
         ASSERT_EQ(FindEnvelopeData(bytes.data(), bytes.size(), d), EnvelopeCheck::Ok);

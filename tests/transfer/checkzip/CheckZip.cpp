@@ -98,6 +98,17 @@ void Begin() {
     if (n == 0 || n >= sizeof g_state.currentDir) g_state.currentDir[0] = '\0';
 }
 
+// A copy of the archive as the plugin handed it over: the plugin removes it afterwards.
+void KeepArchive(const char* name) {
+    g_state.archiveSize = -1;
+    if (!name) return;
+    HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    DWORD got = 0;
+    if (ReadFile(f, g_state.archive, sizeof g_state.archive, &got, nullptr)) g_state.archiveSize = static_cast<int>(got);
+    CloseHandle(f);
+}
+
 }  // namespace
 
 extern "C" {
@@ -169,6 +180,7 @@ int WINAPI UnzDllExec(UnzipParams* p) {
     CheckSpec(0, p->FileSpecs[0]);
     if (p->FileSpecs[0] && std::strcmp(p->FileSpecs[0], "*.*") != 0) Problem("file spec 0 is not *.*");
     ExpectZeros("unused file spec slots", p->FileSpecs + 1, sizeof(char*) * (kMaxFileSpecs - 1));
+    KeepArchive(p->ZipName);
     return g_state.unzipResult;
 }
 

@@ -26,6 +26,9 @@ struct CheckZipState {
     // the zip it was asked to make.
     int zipPayloadSize;
     unsigned char zipPayload[65536];
+    // The archive UnzDllExec was handed, as it was at the call; -1 when it could not be read.
+    int archiveSize;
+    unsigned char archive[65536];
 };
 
 using CheckZipStateProc = CheckZipState*(WINAPI*)();

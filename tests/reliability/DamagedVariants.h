@@ -1,0 +1,47 @@
+// Damaged copies of an MD file, made from its bytes: every cut at 512-byte steps, and seeded
+// byte changes aimed at the parts a compound file's reader trusts most (the header, the
+// allocation table, the directory with its sibling and child links) and at the metadata text.
+// Pure code over bytes; a variant is named by its index, so a worker process makes the same
+// variant the test asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct ByteRange {
+    size_t begin = 0;
+    size_t end = 0;  // past the last byte
+};
+
+// Where a well-formed compound file keeps its parts; a part it cannot find stays empty.
+struct CompoundParts {
+    uint32_t sectorSize = 512;
+    std::vector<ByteRange> fatSectors;
+    std::vector<ByteRange> directorySectors;
+    std::vector<ByteRange> metadata;  // the runs of the metadata text's stream
+};
+
+CompoundParts LocateParts(const std::string& file);
+
+class DamagedVariants {
+public:
+    DamagedVariants(std::string original, uint32_t seed, size_t changedCount);
+
+    size_t Truncations() const { return (original_.size() + 511) / 512; }
+    size_t Count() const { return Truncations() + changedCount_; }
+    const CompoundParts& Parts() const { return parts_; }
+    // The variant's bytes and what was done to them, e.g. "cut at 1024", "directory link 3.right=1".
+    std::string Make(size_t index, std::string* what = nullptr) const;
+
+private:
+    std::string original_;
+    uint32_t seed_;
+    size_t changedCount_;
+    CompoundParts parts_;
+};
+
+}  // namespace reliability

@@ -1,0 +1,581 @@
+// Faults around an edit, each told by a warning that says what happened, with result 0, the MD
+// file unchanged, the user's text kept where the host left it and no file of ours left behind:
+// libraries missing or incomplete or failing, zips of another layout, a destination that cannot
+// be written, the MD file read-only, in use, replaced or deleted, and two hosts saving at once.
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "host/HostFiles.h"
+#include "tests/reliability/CaseSupervisor.h"
+#include "tests/reliability/FullWalk.h"
+#include "tests/reliability/IndependentReader.h"
+#include "tests/reliability/ReliabilityFixtures.h"
+#include "tests/support/MdPanelTest.h"
+#include "tests/transfer/checkzip/CheckZip.h"
+#include "ziplibs/ZipFormat.h"
+
+namespace {
+
+using testing_support::DistDir;
+using testing_support::ScratchFolder;
+using testing_support::TestBinDir;
+
+const char kDescription[] = "Описание";  // the configuration's description, at the top
+
+// Runs a Unix program (Wine starts it as it is); its exit code, or -1 when it cannot run.
+int RunUnix(const std::string& commandLine) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+// Wine starts a Unix program and answers at once: what it did shows a moment later.
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        Sleep(50);
+    }
+    return done();
+}
+
+// The Unix path of a Windows one, as Wine maps it; "" when not under Wine.
+std::string UnixPath(const std::string& windows) {
+    using Proc = char*(CDECL*)(const wchar_t*);
+    auto proc = reinterpret_cast<Proc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!proc) return "";
+    std::wstring wide(windows.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, windows.c_str(), -1, &wide[0],
+                                      static_cast<int>(wide.size()));
+    if (n <= 0) return "";
+    char* unix = proc(wide.c_str());
+    if (!unix) return "";
+    std::string out = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return out;
+}
+
+// The file's bytes, read while the plugin may hold it open.
+bool ReadShared(const std::string& path, std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const DWORD size = GetFileSize(f, nullptr);
+    bytes.assign(size, '\0');
+    DWORD got = 0;
+    const bool ok = size == 0 || (ReadFile(f, &bytes[0], size, &got, nullptr) && got == size);
+    CloseHandle(f);
+    return ok;
+}
+
+// A folder that takes no new file, where the file system can make one (as root, Wine writes
+// into read-only folders all the same: the folder is then made immutable); false when it cannot.
+bool CanCreateIn(const std::string& folder) {
+    const std::string probe = host::JoinPath(folder, "probe");
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    DeleteFileA(probe.c_str());
+    return true;
+}
+// Runs chattr on a path and waits until it is done: Wine does not wait for a Unix program, so a
+// mark file beside the path tells.
+void Chattr(const std::string& flag, const std::string& path) {
+    const std::string unix = UnixPath(path), mark = path + ".done";
+    if (unix.empty()) return;
+    DeleteFileA(mark.c_str());
+    RunUnix("Z:\\bin\\sh -c \"/usr/bin/chattr " + flag + " '" + unix + "'; touch '" + UnixPath(mark) + "'\"");
+    Eventually([&] { return host::FileExists(mark); });
+    DeleteFileA(mark.c_str());
+}
+bool LockFolder(const std::string& folder) {
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (CanCreateIn(folder)) Chattr("+i", folder);
+    return !CanCreateIn(folder);
+}
+void UnlockFolder(const std::string& folder) {
+    Chattr("-i", folder);
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+class Faults : public testing_support::MdPanelTest {
+protected:
+    void SetUp() override {
+        MdPanelTest::SetUp();
+        file_ = WriteFixture(reliability::EveryKindOfText());
+        ASSERT_TRUE(host::ReadWholeFile(file_, original_));
+    }
+    void TearDown() override {
+        host_.reset();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::cout << "faults " << info->name() << ": " << cases_ << " cases, " << lost_ << " lost\n";
+        reliability::WriteFigures("faults", info->name(), {cases_, lost_});
+        MdPanelTest::TearDown();
+    }
+
+    // The plugin from a folder of its own; a library given as "" is missing.
+    void Install(const std::string& zipLibrary, const std::string& unzipLibrary) {
+        plugins_ = std::make_unique<ScratchFolder>();
+        ASSERT_TRUE(CopyFileA(host::JoinPath(DistDir(), "Zindle.dll").c_str(), plugins_->File("Zindle.dll").c_str(), FALSE));
+        const std::pair<const char*, std::string> libs[] = {{"ZIPDLL.LIB", zipLibrary}, {"UNZDLL.LIB", unzipLibrary}};
+        for (const auto& [name, source] : libs) {
+            if (!source.empty()) {
+                ASSERT_TRUE(CopyFileA(source.c_str(), plugins_->File(name).c_str(), FALSE)) << source;
+            }
+        }
+        auto options = DefaultOptions();
+        options.pluginDir = plugins_->Path();
+        Restart(options);
+    }
+    static std::string Ours(const char* name) { return host::JoinPath(DistDir(), name); }
+    static std::string TestLibrary(const char* name) { return host::JoinPath(TestBinDir(), name); }
+    CheckZipState* Check(const char* libraryName) const {
+        HMODULE m = GetModuleHandleA(plugins_->File(libraryName).c_str());
+        auto proc = m ? reinterpret_cast<CheckZipStateProc>(reinterpret_cast<void*>(GetProcAddress(m, "CheckZipGetState")))
+                      : nullptr;
+        return proc ? proc() : nullptr;
+    }
+
+    // The lines of the warnings shown since the mark.
+    std::vector<std::string> WarningsSince(size_t mark) const {
+        std::vector<std::string> lines;
+        for (size_t i = mark; i < host_->Messages.size(); ++i) {
+            const auto& m = host_->Messages[i];
+            lines.push_back(m.flags == FMSG_WARNING && m.items.size() == 3 ? m.items[0] + ": " + m.items[1] : "?");
+        }
+        return lines;
+    }
+
+    // One case's promise: nothing of the user's lost, nothing of ours left. `kept` is the user's
+    // file that the host keeps after a failed save, with its text ("" when there is none).
+    void ExpectNothingLost(const std::string& what, const std::string& kept = "", const std::string& keptText = "",
+                           const std::string& editFolder = "") {
+        ++cases_;
+        bool lost = false;
+        std::string now;
+        if (!ReadShared(file_, now) || now != original_) {
+            lost = true;
+            ADD_FAILURE() << what << ": the MD file changed";
+        }
+        if (host::FilesIn(FolderOf(file_)) != std::vector<std::string>{"TEST.MD"}) {
+            lost = true;
+            ADD_FAILURE() << what << ": left beside the MD file: " << ::testing::PrintToString(host::FilesIn(FolderOf(file_)));
+        }
+        if (!kept.empty()) {
+            std::string text;
+            if (!host::ReadWholeFile(kept, text) || text != keptText) {
+                lost = true;
+                ADD_FAILURE() << what << ": the user's text is not kept";
+            }
+            const auto files = host::FilesBelow(editFolder);
+            if (files.size() != 1) {
+                lost = true;
+                ADD_FAILURE() << what << ": the edit folder holds " << ::testing::PrintToString(files);
+            }
+        }
+        lost_ += lost;
+    }
+    static std::string FolderOf(const std::string& path) { return host::FolderOf(path); }
+
+    // Open, list, F4 on the description, the user types a text.
+    host::Panel::EditResult Extracted(host::Panel& panel, const std::string& text) {
+        EXPECT_EQ(panel.List(), 1);
+        const host::Item* item = panel.Find(host::Oem(kDescription));
+        EXPECT_NE(item, nullptr);
+        if (!item) return {};
+        auto edit = panel.BeginEdit(*item);
+        EXPECT_EQ(edit.getResult, 1);
+        EXPECT_TRUE(host::WriteWholeFile(edit.file, text));
+        return edit;
+    }
+    static int Save(host::Panel& panel, const host::Panel::EditResult& edit) {
+        return panel.PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
+    }
+
+    std::string file_, original_;
+    std::unique_ptr<ScratchFolder> plugins_;
+    long long cases_ = 0, lost_ = 0;
+};
+
+TEST_F(Faults, AMissingOrIncompleteLibraryRefusesTheFileAndSaysWhich) {
+    struct Case {
+        const char* what;
+        std::string zip, unzip;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no zip library", "", Ours("UNZDLL.LIB"), "Zindle: Can't open ZIPDLL.LIB."},
+        {"no unzip library", Ours("ZIPDLL.LIB"), "", "Zindle: Can't open UNZDLL.LIB."},
+        {"a zip library without ZipDllExec", TestLibrary("fakezip_noexec.dll"), Ours("UNZDLL.LIB"),
+         "Zindle: Can't open ZIPDLL.LIB."},
+        {"an unzip library without its version", Ours("ZIPDLL.LIB"), TestLibrary("fakezip_noversion.dll"),
+         "Zindle: Can't open UNZDLL.LIB."},
+    };
+    for (const auto& c : cases) {
+        Install(c.zip, c.unzip);
+        auto panel = host_->OpenFile(file_);
+        EXPECT_FALSE(panel && panel->Open()) << c.what;
+        EXPECT_EQ(WarningsSince(0), std::vector<std::string>{c.warning}) << c.what;
+        panel.reset();
+        ExpectNothingLost(c.what);
+    }
+}
+
+TEST_F(Faults, AnExtractionThatFailsSaysWhyAndLeavesNothingInTheDestination) {
+    Install(Ours("ZIPDLL.LIB"), TestLibrary("checkzip.dll"));
+    auto panel = OpenPanel(file_);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    const host::Item* item = panel->Find(host::Oem(kDescription));
+    ASSERT_NE(item, nullptr);
+    CheckZipState* check = Check("UNZDLL.LIB");
+    ASSERT_NE(check, nullptr);
+    ScratchFolder dest;
+    const std::string aFile = dest.File("a file");
+    ASSERT_TRUE(host::WriteWholeFile(aFile, "not a folder"));
+    struct Case {
+        const char* what;
+        int unzipResult;
+        std::string destination;
+        const char* warning;
+    };
+    const char* const cannotWrite = "Zindle: The destination folder cannot be written: the text was not extracted.";
+    std::vector<Case> cases = {
+        {"the unzip library fails", 0, dest.Path(), "Zindle: Error during unzip file."},
+        {"the unzip library extracts nothing", 1, dest.Path(), "Zindle: Error during unzip file."},
+        {"no such destination", 1, dest.File("gone"), cannotWrite},
+        {"the destination is a file", 1, aFile, cannotWrite},
+    };
+    ScratchFolder locked;
+    struct Unlock {
+        std::string folder;
+        bool on = false;
+        ~Unlock() {
+            if (on) UnlockFolder(folder);
+        }
+    } unlock{locked.Path()};
+    unlock.on = LockFolder(locked.Path());
+    if (unlock.on) {
+        cases.push_back({"a folder that takes no file", 1, locked.Path(), cannotWrite});
+    } else {
+        std::cout << "no folder can be made unwritable here: that case is left out\n";
+    }
+    for (const auto& c : cases) {
+        check->unzipResult = c.unzipResult;
+        const size_t mark = Warnings();
+        EXPECT_EQ(panel->GetFiles(*item, c.destination, OPM_SILENT | OPM_EDIT), 0) << c.what;
+        EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{c.warning}) << c.what;
+        EXPECT_EQ(host::FilesBelow(dest.Path()), std::vector<std::string>{"a file"}) << c.what;
+        std::string stillAFile;
+        EXPECT_TRUE(host::ReadWholeFile(aFile, stillAFile) && stillAFile == "not a folder") << c.what;
+        EXPECT_TRUE(host::FilesBelow(locked.Path()).empty()) << c.what;
+        ExpectNothingLost(c.what);
+    }
+    panel->Close();
+}
+
+TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
+    Install(TestLibrary("checkzip.dll"), Ours("UNZDLL.LIB"));
+    auto panel = OpenPanel(file_);
+    ASSERT_TRUE(panel);
+    const std::string text = "Перем Б;\r\n";
+    auto edit = Extracted(*panel, text);
+    ASSERT_FALSE(edit.file.empty());
+    CheckZipState* check = Check("ZIPDLL.LIB");
+    ASSERT_NE(check, nullptr);
+    const std::string name = edit.file.substr(edit.folder.size() + 1);
+    zipformat::ZipWriter w;
+    ASSERT_TRUE(w.Add(name, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    const std::vector<uint8_t> good = w.Finish();
+    auto spoil = [&](size_t at, uint16_t value) {
+        auto b = good;
+        b[at] = static_cast<uint8_t>(value);
+        b[at + 1] = static_cast<uint8_t>(value >> 8);
+        return std::string(b.begin(), b.end());
+    };
+    struct Case {
+        const char* what;
+        int result;
+        bool writeZip;
+        std::string zip;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"the zip library fails", 0, false, "", "Zindle: Error during zip file."},
+        {"ZipDllExec returns a wrong count", 2, true, std::string(good.begin(), good.end()), "Zindle: Error during zip file."},
+        {"no zip made", 1, false, "", "Zindle: The text was not saved."},
+        {"an extra field", 1, true, spoil(28, 4), "Zindle: Error during zip file."},
+        {"a data descriptor", 1, true, spoil(6, 8), "Zindle: Error during zip file."},
+        {"a name length past the end", 1, true, spoil(26, 0xFFFF), "Zindle: Error during zip file."},
+    };
+    for (const auto& c : cases) {
+        check->zipResult = c.result;
+        check->zipPayloadSize = -1;
+        if (c.writeZip) {
+            ASSERT_LE(c.zip.size(), sizeof check->zipPayload);
+            std::memcpy(check->zipPayload, c.zip.data(), c.zip.size());
+            check->zipPayloadSize = static_cast<int>(c.zip.size());
+        }
+        const size_t mark = Warnings();
+        EXPECT_EQ(Save(*panel, edit), 0) << c.what;
+        EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{c.warning}) << c.what;
+        panel->List();  // as the host does after a save
+        ExpectNothingLost(c.what, edit.file, text, edit.folder);
+    }
+    panel->Close();
+    host::RemoveTree(edit.folder);
+}
+
+TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
+    ASSERT_TRUE(SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Run as root, Wine writes to a read-only file all the same: the file is then made
+    // immutable, which refuses writing to anyone.
+    bool immutable = false;
+    auto writable = [&] {
+        HANDLE h = CreateFileA(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return h != INVALID_HANDLE_VALUE;
+    };
+    if (writable()) {
+        Chattr("+i", file_);
+        immutable = !writable();
+    }
+    struct Restore {
+        std::string file;
+        bool immutable;
+        void operator()() {
+            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!immutable) return;
+            immutable = false;
+            Chattr("-i", file);
+        }
+        ~Restore() { (*this)(); }
+    } restore{file_, immutable};
+    if (writable()) GTEST_SKIP() << "no way to make a file read-only here";
+
+    const std::string text = "Новое описание\r\n";
+    auto panel = OpenPanel(file_);
+    ASSERT_TRUE(panel);
+    const auto walked = reliability::WalkAndExtract(*panel);
+    EXPECT_GT(walked.texts, 5);
+    EXPECT_EQ(walked.notExtracted, 0);
+    EXPECT_TRUE(WarningsSince(0).empty());
+    auto edit = Extracted(*panel, text);
+    ASSERT_FALSE(edit.file.empty());
+    size_t mark = Warnings();
+    EXPECT_EQ(Save(*panel, edit), 0);
+    EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{"Zindle: The MD file is read-only: the text was not saved."});
+    panel->List();
+    ExpectNothingLost("a read-only file", edit.file, text, edit.folder);
+
+    // Made writable again, the next save is taken.
+    restore();
+    mark = Warnings();
+    EXPECT_EQ(Save(*panel, edit), 1);
+    EXPECT_TRUE(WarningsSince(mark).empty());
+    panel->Close();
+    reliability::StreamMap streams;
+    ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), streams));
+    std::string stored;
+    ASSERT_TRUE(reliability::InflateWhole(streams.at("TypedText/UserHelp_Number1/MD Programm text"), stored));
+    EXPECT_EQ(stored, text);
+    host::RemoveTree(edit.folder);
+    DeleteFileA(scratch_.File("snapshot").c_str());
+}
+
+TEST_F(Faults, AFileInUseByAnotherProgramSaysSo) {
+    struct Case {
+        const char* what;
+        DWORD access;
+        DWORD share;
+    };
+    // How other programs hold a file: to write it alone, to write it letting others read, to
+    // read it alone.
+    const Case cases[] = {
+        {"held for writing", GENERIC_READ | GENERIC_WRITE, 0},
+        {"held for writing, shared for reading", GENERIC_WRITE, FILE_SHARE_READ},
+        {"held for reading alone", GENERIC_READ, 0},
+    };
+    for (const auto& c : cases) {
+        auto panel = OpenPanel(file_);
+        ASSERT_TRUE(panel);
+        const size_t mark = Warnings();
+        {
+            HANDLE other = CreateFileA(file_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(other, INVALID_HANDLE_VALUE) << c.what;
+            EXPECT_EQ(panel->List(), 0) << c.what;
+            CloseHandle(other);
+        }
+        EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{"MD File: The MD file is in use by another program."})
+            << c.what;
+        // Once the other program lets go, the file opens.
+        EXPECT_EQ(panel->List(), 1) << c.what;
+        panel->Close();
+        ExpectNothingLost(c.what);
+    }
+}
+
+TEST_F(Faults, AFileReplacedOrDeletedDuringAnEditTakesNoSave) {
+    // Another program (here a Unix one, which Wine's sharing rules do not bind) replaces or
+    // deletes the file while the panel holds it open.
+    if (UnixPath(file_).empty() || RunUnix("Z:\\bin\\true") < 0) GTEST_SKIP() << "no Unix programs to run here";
+    const std::string other = scratch_.File("OTHER.MD");
+    host::MdConfig otherConfig = reliability::EveryKindOfText();
+    otherConfig.description = "Другая конфигурация";
+    ASSERT_TRUE(host::WriteMdFile(otherConfig, other));
+    std::string otherBytes;
+    ASSERT_TRUE(host::ReadWholeFile(other, otherBytes));
+    const std::string text = "Описание, которому некуда деться\r\n";
+    for (const bool relist : {false, true}) {
+        for (const char* action : {"replaced", "deleted"}) {
+            const std::string what = std::string(action) + (relist ? ", then listed" : "");
+            ASSERT_TRUE(host::WriteWholeFile(file_, original_));
+            auto panel = OpenPanel(file_);
+            ASSERT_TRUE(panel);
+            auto edit = Extracted(*panel, text);
+            ASSERT_FALSE(edit.file.empty());
+            const std::string copy = scratch_.File("COPY.MD");
+            ASSERT_TRUE(host::WriteWholeFile(copy, otherBytes));
+            const std::string command = std::string(action) == std::string("replaced")
+                                            ? "Z:\\bin\\mv -f " + UnixPath(copy) + " " + UnixPath(file_)
+                                            : "Z:\\bin\\rm -f " + UnixPath(file_);
+            RunUnix(command);  // its exit code does not come through Wine: the effect tells
+            const bool replacing = std::string(action) == "replaced";
+            ASSERT_TRUE(Eventually([&] {
+                std::string atName;
+                return replacing ? ReadShared(file_, atName) && atName == otherBytes : !ReadShared(file_, atName);
+            })) << command;
+            if (relist) panel->List();
+            const size_t listed = Warnings();
+            // Told the text is stored, the host would delete the user's file: a save taken here
+            // is lost, into a file no longer at the name or into another configuration.
+            const int saved = Save(*panel, edit);
+            EXPECT_EQ(saved, 0) << what;
+            auto warnings = WarningsSince(listed);
+            EXPECT_EQ(warnings, std::vector<std::string>{
+                                    "Zindle: The MD file was replaced or deleted since the text was extracted: the text "
+                                    "was not saved."})
+                << what;
+            panel->Close();
+            ++cases_;
+            std::string now;
+            const bool there = ReadShared(file_, now);
+            std::string kept;
+            const bool textKept = host::ReadWholeFile(edit.file, kept) && kept == text;
+            const bool fileRight = std::string(action) == "replaced" ? there && now == otherBytes : !there;
+            EXPECT_TRUE(textKept) << what;
+            EXPECT_TRUE(fileRight) << what << ": the file now at the name changed";
+            lost_ += saved != 0 || !textKept || !fileRight;
+            host::RemoveTree(edit.folder);
+        }
+    }
+    ASSERT_TRUE(host::WriteWholeFile(file_, original_));
+}
+
+// Two runs of the terminal host storing texts into one file at the same moment: one may be
+// refused, and then says so; what either stored is there, and nothing else changed.
+TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
+    const std::string hostExe = host::JoinPath(host::FolderOf(DistDir()), "zindle-host.exe");
+    ASSERT_TRUE(host::FileExists(hostExe)) << hostExe;
+    const std::wstring targets[2] = {L"Документы/Приход/Модуль документа", L"Справочники/Товары/Описание"};
+    reliability::StreamMap before;
+    ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), before));
+    int refused = 0, inUse = 0;
+    for (int round = 0; round < 8; ++round) {
+        std::string texts[2];
+        PROCESS_INFORMATION pi[2]{};
+        for (int h = 0; h < 2; ++h) {
+            texts[h] = "// round " + std::to_string(round) + " from host " + std::to_string(h) + "\r\n" +
+                       std::string(static_cast<size_t>(1000 * (round + 1)), 'a' + h) + "\r\n";
+            const std::string source = scratch_.File("text" + std::to_string(h) + ".txt");
+            ASSERT_TRUE(host::WriteWholeFile(source, texts[h]));
+            std::wstring cmd = L"\"" + std::wstring(hostExe.begin(), hostExe.end()) + L"\" put \"" +
+                               std::wstring(file_.begin(), file_.end()) + L"\" \"" + targets[h] + L"\" \"" +
+                               std::wstring(source.begin(), source.end()) + L"\"";
+            STARTUPINFOW si{};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+            HANDLE nul = CreateFileA(scratch_.File("out" + std::to_string(h) + ".txt").c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0, nullptr);
+            si.hStdOutput = si.hStdError = nul;
+            SetHandleInformation(nul, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+            ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi[h]));
+            CloseHandle(nul);
+        }
+        bool stored[2];
+        for (int h = 0; h < 2; ++h) {
+            WaitForSingleObject(pi[h].hProcess, 60000);
+            DWORD code = 99;
+            GetExitCodeProcess(pi[h].hProcess, &code);
+            CloseHandle(pi[h].hThread);
+            CloseHandle(pi[h].hProcess);
+            // A run that stored its text but could not read it back (the other run had the file
+            // by then) says so.
+            std::string said;
+            host::ReadWholeFile(scratch_.File("out" + std::to_string(h) + ".txt"), said);
+            stored[h] = code == 0 || said.find("was stored but cannot be read back") != std::string::npos;
+            refused += !stored[h];
+            // A refused run says why: mostly that the file is in use; caught at the very moment
+            // the other run lets go, the terminal host may name another reason.
+            if (code != 0 && said.find("zindle: ") == std::string::npos && said.find("MD File: ") == std::string::npos) {
+                ADD_FAILURE() << "round " << round << ": host " << h << " failed without saying why:\n" << said;
+            }
+            inUse += code != 0 && said.find("in use by another program") != std::string::npos;
+        }
+        ++cases_;
+        reliability::StreamMap after;
+        bool lost = !reliability::ReadAllStreams(file_, scratch_.File("snapshot"), after);
+        EXPECT_FALSE(lost) << "round " << round << ": the file does not read";
+        // Every stream that changed holds the text of a host that says it stored it, and every
+        // host that says so finds its text in the file.
+        int found[2] = {0, 0};
+        for (const auto& path : reliability::ChangedStreams(before, after)) {
+            std::string t;
+            const bool whole = after.count(path) && reliability::InflateWhole(after.at(path), t);
+            const int who = whole && t == texts[0] ? 0 : whole && t == texts[1] ? 1 : -1;
+            if (who < 0 || !stored[who]) {
+                lost = true;
+                std::string out0, out1;
+                host::ReadWholeFile(scratch_.File("out0.txt"), out0);
+                host::ReadWholeFile(scratch_.File("out1.txt"), out1);
+                ADD_FAILURE() << "round " << round << ": " << path << " changed by no stored save (" << who << ", "
+                              << stored[0] << stored[1] << ")\n" << out0 << "\n" << out1;
+            } else {
+                ++found[who];
+            }
+        }
+        for (int h = 0; h < 2; ++h) {
+            if (stored[h] && found[h] != 1) {
+                lost = true;
+                ADD_FAILURE() << "round " << round << ": host " << h << " stored its text, found " << found[h] << " times";
+            }
+        }
+        lost_ += lost;
+        before = std::move(after);
+    }
+    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse << " saying the file is in use\n";
+    DeleteFileA(scratch_.File("snapshot").c_str());
+    DeleteFileA(scratch_.File("text0.txt").c_str());
+    DeleteFileA(scratch_.File("text1.txt").c_str());
+    DeleteFileA(scratch_.File("out0.txt").c_str());
+    DeleteFileA(scratch_.File("out1.txt").c_str());
+}
+
+}  // namespace

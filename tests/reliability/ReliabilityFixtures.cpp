@@ -1,0 +1,45 @@
+#include "tests/reliability/ReliabilityFixtures.h"
+
+namespace reliability {
+
+host::MdConfig EveryKindOfText() {
+    host::MdConfig c;
+    c.globalModule = "Перем Глоб;\r\nПроцедура ПриНачалеРаботыСистемы()\r\nКонецПроцедуры\r\n";
+    c.description = "Учет товаров и услуг";
+    auto object = [](uint32_t id, const char* name) {
+        host::MdObject o;
+        o.id = id;
+        o.names[0] = name;
+        o.names[1] = std::string("Синоним ") + name;
+        return o;
+    };
+    host::MdObject cat = object(11, "Товары");
+    cat.workbook = "// форма элемента\r\n";
+    cat.groupForm = "// форма группы\r\n";
+    cat.description = "Справочник товаров";
+    cat.forms.push_back(host::MdForm{12, "ФормаСписка", std::string("// форма списка\r\n")});
+    c.catalogs.push_back(cat);
+    host::MdObject doc = object(27, "Приход");
+    doc.workbook = "Процедура ПриОткрытии()\r\nКонецПроцедуры\r\n";
+    doc.module = "Процедура ОбработкаПроведения()\r\nКонецПроцедуры\r\n";
+    doc.description = "Приходная накладная";
+    c.documents.push_back(doc);
+    host::MdObject journal = object(31, "Журнал");
+    journal.forms.push_back(host::MdForm{32, "Основная", std::string("// журнал\r\n")});
+    c.journals.push_back(journal);
+    host::MdObject report = object(41, "Остатки");
+    report.workbook = "// отчет\r\n";
+    c.reports.push_back(report);
+    host::MdObject processing = object(51, "Перенос");
+    processing.workbook = "// обработка\r\n";
+    c.processings.push_back(processing);
+    host::MdObject calcKind = object(61, "Оклад");
+    calcKind.module = "// расчет оклада\r\n";
+    c.calcKinds.push_back(calcKind);
+    host::MdObject calcJournal = object(71, "Зарплата");
+    calcJournal.forms.push_back(host::MdForm{72, "Форма", std::string("// журнал расчетов\r\n")});
+    c.calcJournals.push_back(calcJournal);
+    return c;
+}
+
+}  // namespace reliability

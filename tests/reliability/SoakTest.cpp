@@ -1,0 +1,239 @@
+// A long seeded run of edits on one panel, as a user works: moving anywhere (each move
+// re-lists), extracting texts, saving texts of every size, often twice in one edit and after
+// moves. After every save the file is read apart from the plugin: the edited stream inflates to
+// exactly the saved bytes and every other stream is as it was. At the end the file opens afresh
+// and walks clean.
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "host/HostFiles.h"
+#include "tests/reliability/CaseSupervisor.h"
+#include "tests/reliability/FullWalk.h"
+#include "tests/reliability/IndependentReader.h"
+#include "tests/reliability/ReliabilityFixtures.h"
+#include "tests/support/MdPanelTest.h"
+
+namespace {
+
+using reliability::StreamMap;
+
+constexpr int kOperations = 1000;
+
+struct Source {
+    const char* name;
+    uint32_t seed;
+};
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
+// A Windows-1251 text: Cyrillic and Latin words, digits and punctuation, CR LF line ends.
+std::string RandomText(std::mt19937& rng, size_t size) {
+    static const std::string letters = [] {
+        std::string s = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789;.,()=+-*/\"'";
+        for (int c = 0xC0; c <= 0xFF; ++c) s += static_cast<char>(c);
+        s += "\xA8\xB8\xB9";  // Ё ё №
+        return s;
+    }();
+    std::string t;
+    t.reserve(size);
+    while (t.size() < size) {
+        const unsigned r = rng() % 16;
+        if (r == 0) {
+            t += "\r\n";
+        } else if (r < 4) {
+            t += r == 1 ? '\t' : ' ';
+        } else {
+            t += letters[rng() % letters.size()];
+        }
+    }
+    t.resize(size);
+    return t;
+}
+
+size_t RandomSize(std::mt19937& rng) {
+    const unsigned r = rng() % 100;
+    if (r < 5) return 0;
+    if (r < 70) return rng() % 4096;
+    if (r < 95) return rng() % (128 * 1024);
+    return rng() % (1024 * 1024 + 1);  // up to 1 MB
+}
+
+class Soak : public testing_support::MdPanelTest, public ::testing::WithParamInterface<Source> {
+protected:
+    struct Tally {
+        long long saves = 0, lost = 0, damaged = 0, extractions = 0, moves = 0;
+    };
+
+    // After a save of `text` from the current edit: one stream changed, to exactly the text,
+    // the one this edit saved to before (if it did), and nothing else.
+    void CheckSave(const std::string& text, Tally& tally) {
+        StreamMap after;
+        if (!reliability::ReadAllStreams(file_, snapshot_, after)) {
+            ++tally.damaged;
+            ADD_FAILURE() << "the file does not read after save " << tally.saves;
+            return;
+        }
+        const auto changed = reliability::ChangedStreams(streams_, after);
+        std::string stream = editStream_;
+        if (changed.size() > 1 || (changed.size() == 1 && !editStream_.empty() && changed[0] != editStream_)) {
+            ++tally.damaged;
+            ADD_FAILURE() << "save " << tally.saves << " changed " << changed.size() << " streams, the first "
+                          << changed[0] << "; the edit's is " << editStream_;
+        } else if (changed.size() == 1) {
+            stream = changed[0];
+            // The text first saved went to the stream it was extracted from.
+            if (editStream_.empty() && streams_.at(stream) != extractedFrom_) {
+                ++tally.damaged;
+                ADD_FAILURE() << "save " << tally.saves << " went to " << stream << ", not the text extracted";
+            }
+        }
+        std::string stored;
+        if (stream.empty()) {
+            // Nothing changed: only right when the stream already held this text, which the
+            // bytes it was extracted from tell.
+            if (!reliability::InflateWhole(extractedFrom_, stored) || stored != text) {
+                ++tally.lost;
+                ADD_FAILURE() << "save " << tally.saves << " changed nothing";
+            }
+        } else if (!reliability::InflateWhole(after.at(stream), stored) || stored != text) {
+            ++tally.lost;
+            ADD_FAILURE() << "save " << tally.saves << " of " << text.size() << " bytes: " << stream << " holds "
+                          << stored.size() << " bytes";
+        }
+        if (!stream.empty()) {
+            editStream_ = stream;
+            extractedFrom_ = after.at(stream);
+        }
+        streams_ = std::move(after);
+    }
+
+    std::string file_, snapshot_;
+    StreamMap streams_;
+    std::string editStream_;     // where the current edit saves, once a save has shown it
+    std::string extractedFrom_;  // that stream's bytes as the edit last knew them
+};
+
+TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
+    const std::string name = GetParam().name;
+    file_ = scratch_.File("SOAK.MD");
+    snapshot_ = scratch_.File("snapshot.bin");
+    if (name == "fixture") {
+        ASSERT_TRUE(host::WriteMdFile(reliability::EveryKindOfText(), file_));
+    } else {
+        const std::string source = testing_support::RealMdFile(name);
+        if (source.empty()) GTEST_SKIP() << "the real MD files are not on this machine";
+        ASSERT_TRUE(CopyFileA(source.c_str(), file_.c_str(), FALSE));
+        SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    ASSERT_TRUE(reliability::ReadAllStreams(file_, snapshot_, streams_));
+    const size_t streamCount = streams_.size();
+
+    std::mt19937 rng(GetParam().seed);
+    Tally tally;
+    auto panel = OpenPanel(file_);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    host::Panel::EditResult edit;
+    bool editing = false;
+    int depth = 0;
+    auto endEdit = [&] {
+        if (editing) host::RemoveTree(edit.folder);
+        editing = false;
+    };
+    for (int op = 0; op < kOperations; ++op) {
+        const std::vector<host::Item> items = panel->Items();
+        std::vector<const host::Item*> folders, texts;
+        for (const auto& item : items) (item.IsFolder() ? folders : texts).push_back(&item);
+        const unsigned roll = rng() % 100;
+        if (roll < 40 || (roll < 65 && texts.empty()) || (roll >= 65 && !editing && texts.empty())) {
+            // A move: down into a folder, or up, or back to the top.
+            ++tally.moves;
+            if (!folders.empty() && (depth == 0 || rng() % 3)) {
+                const host::Item& f = *folders[rng() % folders.size()];
+                ASSERT_EQ(panel->Enter(f.name), 1) << testing_support::Utf8(f.name);
+                ++depth;
+            } else if (depth > 0 && rng() % 4) {
+                ASSERT_TRUE(panel->Up());
+                --depth;
+            } else {
+                while (depth > 0) {
+                    ASSERT_TRUE(panel->Up());
+                    --depth;
+                }
+            }
+            continue;
+        }
+        if (roll < 65 || !editing) {
+            // F4 on a text of this folder: the file holds exactly its inflated stream.
+            endEdit();
+            const host::Item& item = *texts[rng() % texts.size()];
+            extractedFrom_ = testing_support::BytesThroughItem(item);
+            editStream_.clear();
+            edit = panel->BeginEdit(item);
+            ASSERT_EQ(edit.getResult, 1) << testing_support::Utf8(item.name);
+            editing = true;
+            ++tally.extractions;
+            std::string extracted, expected;
+            ASSERT_TRUE(host::ReadWholeFile(edit.file, extracted));
+            ASSERT_TRUE(reliability::InflateWhole(extractedFrom_, expected));
+            ASSERT_TRUE(extracted == expected) << testing_support::Utf8(item.name);
+            continue;
+        }
+        // A save of the current edit, often a second one right after.
+        const int saves = rng() % 3 == 0 ? 2 : 1;
+        for (int s = 0; s < saves; ++s) {
+            const std::string text = RandomText(rng, RandomSize(rng));
+            ASSERT_TRUE(host::WriteWholeFile(edit.file, text));
+            const size_t mark = Warnings();
+            const int r = panel->PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
+            ++tally.saves;
+            if (r != 1) {
+                ++tally.lost;
+                ADD_FAILURE() << "save " << tally.saves << " returned " << r << " with " << Warnings() - mark
+                              << " warnings";
+            }
+            CheckSave(text, tally);
+            // The host re-lists the panel after a save.
+            panel->List();
+        }
+        if (tally.lost || tally.damaged) break;
+    }
+    endEdit();
+    panel->Close();
+    EXPECT_EQ(Warnings(), 0u);
+
+    // Afresh: the file opens and walks clean, with every stream it had.
+    StreamMap last;
+    ASSERT_TRUE(reliability::ReadAllStreams(file_, snapshot_, last));
+    EXPECT_EQ(last.size(), streamCount);
+    EXPECT_TRUE(reliability::ChangedStreams(streams_, last).empty());
+    {
+        auto again = OpenPanel(file_);
+        ASSERT_TRUE(again);
+        const auto walked = reliability::WalkAndExtract(*again);
+        EXPECT_GT(walked.texts, 0);
+        EXPECT_EQ(walked.notExtracted, 0);
+        again->Close();
+    }
+    EXPECT_TRUE(reliability::UnexpectedMessages(host_->Messages).empty());
+    EXPECT_EQ(Warnings(), 0u);
+    EXPECT_GT(tally.saves, kOperations / 5);
+    std::cout << "soak " << name << ": " << kOperations << " operations, " << tally.moves << " moves, "
+              << tally.extractions << " extractions, " << tally.saves << " saves, " << tally.lost << " lost, "
+              << tally.damaged << " damaged\n";
+    reliability::WriteFigures("soak", name, {tally.saves, tally.lost, tally.damaged});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Soak,
+                         ::testing::Values(Source{"fixture", 31}, Source{"real-1.md", 32}, Source{"real-2.md", 33},
+                                           Source{"real-3.md", 34}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             n = n.substr(0, n.find('.'));
+                             return n == "fixture" ? n : n.replace(4, 1, "");
+                         });
+
+}  // namespace

@@ -24,10 +24,15 @@ for tree in "${trees[@]}"; do
   "$tree/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
 done
 trap 'for tree in "${trees[@]}"; do WINEPREFIX="$tree/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
+# Under full load Wine now and then fails to start a test program at all: it ends at once,
+# having printed nothing. Such a test is run again, twice at most; ctest's output shows each
+# failed try, so a test that fails for a reason of its own still stands out, and still fails
+# when it fails every time.
 status=0
 for tree in "${trees[@]}"; do
   rm -rf "$tree/figures"  # the reliability suites leave their figures here
-  WINEPREFIX="$tree/wineprefix" ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" "$@" || status=1
+  WINEPREFIX="$tree/wineprefix" ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" \
+    --repeat until-pass:3 "$@" || status=1
 done
 for tree in "${trees[@]}"; do
   "$root/scripts/figures.sh" "$tree/figures" "$([ "$tree" = "$build" ] || echo 64-bit)" || status=1

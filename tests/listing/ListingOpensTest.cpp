@@ -46,7 +46,7 @@ MdConfig EveryTextShown() {
     uint32_t id = 10;
     for (auto* list : {&c.catalogs, &c.documents, &c.journals, &c.reports, &c.processings, &c.accountCharts,
                        &c.calcJournals, &c.calcKinds}) {
-        for (int i = 0; i < 6; ++i) list->push_back(WithEveryText(id++, "Объект" + std::to_string(id)));
+        for (int i = 0; i < 6; ++i, ++id) list->push_back(WithEveryText(id, "Объект" + std::to_string(id)));
     }
     MdAccounting a;
     a.id = 2;

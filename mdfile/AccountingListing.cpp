@@ -9,12 +9,11 @@
 #include "mdfile/MetadataScanner.h"
 #include "mdfile/DisplayNames.h"
 #include "mdfile/FolderContents.h"
+#include "mdfile/FolderLevels.h"
 #include "mdfile/Listings.h"
-#include "mdfile/MdFile.h"
 #include "mdfile/MetadataText.h"
 #include "mdfile/PanelItems.h"
 #include "mdfile/TextItems.h"
-#include "shell/MDPlugin.h"
 
 namespace {
 
@@ -110,30 +109,18 @@ uint32_t ShownAccountingId(const ElementTree& tree, const char* text, size_t siz
     return view.present && !Contents(tree, view).empty() ? view.record.Id : 0;
 }
 
-namespace {
-
-// The metadata text for a listing that may come after a reopen without the root's.
-void EnsureMetadata(MDPlugin* plugin) {
-    if (!plugin->MetadataText) LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
-}
-
-}  // namespace
-
-int ListAccounting(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    if (ReopenMdFile(plugin) != S_OK) return 0;
-    EnsureMetadata(plugin);
-    StorageSession& session = plugin->Storage;
-    AddModelItems(session, AccountingContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize),
-                  items, count);
+int ListAccounting(MdOpening& file, PluginPanelItem** items, int* count) {
+    file.EnsureMetadata();
+    StorageSession& session = file.Storage;
+    AddModelItems(session, AccountingContents(session.Elements(), file.MetadataText.get(), file.MetadataSize), items,
+                  count);
     return 1;
 }
 
-int ListAccountingList(MDPlugin* plugin, PluginPanelItem** items, int* count, uint32_t list) {
-    if (ReopenMdFile(plugin) != S_OK) return 0;
-    EnsureMetadata(plugin);
-    StorageSession& session = plugin->Storage;
-    AddModelItems(session,
-                  AccountingListContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize, list),
+int ListAccountingList(MdOpening& file, PluginPanelItem** items, int* count, uint32_t list) {
+    file.EnsureMetadata();
+    StorageSession& session = file.Storage;
+    AddModelItems(session, AccountingListContents(session.Elements(), file.MetadataText.get(), file.MetadataSize, list),
                   items, count);
     return 1;
 }

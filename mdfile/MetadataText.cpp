@@ -1,5 +1,7 @@
 #include "mdfile/MetadataText.h"
 
+#include "mdfile/MdOpening.h"
+
 #include <new>
 
 bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, size_t& size) {
@@ -24,4 +26,13 @@ bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, si
     text = std::move(buffer);
     size = got;
     return true;
+}
+
+void MdOpening::EnsureMetadata() {
+    if (!MetadataText) LoadMetadataText(Storage, MetadataText, MetadataSize);
+}
+
+void MdOpening::DropMetadata() {
+    MetadataText.reset();
+    MetadataSize = 0;
 }

@@ -2,11 +2,10 @@
 #include "mdfile/Categories.h"
 #include "mdfile/DisplayNames.h"
 #include "mdfile/FolderContents.h"
+#include "mdfile/FolderLevels.h"
 #include "mdfile/FormItems.h"
 #include "mdfile/Listings.h"
-#include "mdfile/MdFile.h"
 #include "mdfile/TextItems.h"
-#include "shell/MDPlugin.h"
 
 namespace {
 
@@ -104,28 +103,30 @@ int ObjectContents(const ElementTree& tree, const char* text, size_t size, int l
     return 1;
 }
 
-int ListObject(MDPlugin* plugin, PluginPanelItem** items, int* count, int level, uint32_t objectId) {
+int ObjectListingWhenFileFails(int level) {
+    const ObjectListing* listing = FindListing(level);
+    return listing ? listing->resultWhenFileFails : 0;
+}
+
+int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, uint32_t objectId) {
     const ObjectListing* listing = FindListing(level);
     const Category* category = FindCategory(level - kObjectLevelOffset);
     if (!listing || !category) return 0;
 
-    int result = listing->resultWhenFileFails;
-    if (ReopenMdFile(plugin) == S_OK) {
-        StorageSession& session = plugin->Storage;
-        FolderModel model;
-        result = ObjectContents(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize, level,
-                                objectId, model);
-        if (listing->typedText != TypedTextUse::None) {
-            // The levels that read TYPEDTEXT hold it open while listed.
-            IStorage* opened = session.OpenStorage({L"TYPEDTEXT"});
-            if (!opened) {
-                model.clear();
-                result = listing->resultWhenTypedTextFails;
-            } else if (listing->typedText == TypedTextUse::Kept) {
-                plugin->SubStorage = opened;
-            }
+    StorageSession& session = file.Storage;
+    FolderModel model;
+    int result =
+        ObjectContents(session.Elements(), file.MetadataText.get(), file.MetadataSize, level, objectId, model);
+    if (listing->typedText != TypedTextUse::None) {
+        // The levels that read TYPEDTEXT hold it open while listed.
+        IStorage* opened = session.OpenStorage({L"TYPEDTEXT"});
+        if (!opened) {
+            model.clear();
+            result = listing->resultWhenTypedTextFails;
+        } else if (listing->typedText == TypedTextUse::Kept) {
+            file.SubStorage = opened;
         }
-        AddModelItems(session, model, items, count);
     }
+    AddModelItems(session, model, items, count);
     return result;
 }

@@ -13,12 +13,10 @@
 #include "mdfile/Categories.h"
 #include "mdfile/FolderContents.h"
 #include "mdfile/Listings.h"
-#include "mdfile/MdFile.h"
 #include "mdfile/MetadataScanner.h"
 #include "mdfile/MetadataText.h"
 #include "mdfile/PanelItems.h"
 #include "mdfile/TextItems.h"
-#include "shell/MDPlugin.h"
 
 namespace {
 
@@ -117,11 +115,9 @@ bool HoldsOtherTexts(const ElementTree& tree, const char* text, size_t size) {
     return !UnshownRemembered(tree, text, size).empty();
 }
 
-int ListOtherTexts(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    if (ReopenMdFile(plugin) != S_OK) return 0;
-    if (!plugin->MetadataText) LoadMetadataText(plugin->Storage, plugin->MetadataText, plugin->MetadataSize);
-    StorageSession& session = plugin->Storage;
-    AddModelItems(session, OtherTexts(session.Elements(), plugin->MetadataText.get(), plugin->MetadataSize), items,
-                  count);
+int ListOtherTexts(MdOpening& file, PluginPanelItem** items, int* count) {
+    file.EnsureMetadata();
+    StorageSession& session = file.Storage;
+    AddModelItems(session, OtherTexts(session.Elements(), file.MetadataText.get(), file.MetadataSize), items, count);
     return 1;
 }

@@ -4,23 +4,22 @@
 #include "mdfile/Categories.h"
 #include "mdfile/DisplayNames.h"
 #include "mdfile/FolderContents.h"
+#include "mdfile/FolderLevels.h"
 #include "mdfile/Listings.h"
-#include "mdfile/MdFile.h"
 #include "mdfile/MetadataScanner.h"
 #include "mdfile/MetadataText.h"
 #include "mdfile/PanelItems.h"
 #include "mdfile/TextItems.h"
-#include "shell/MDPlugin.h"
 
 namespace {
 
 // Real files keep an empty chart-of-accounts group whenever their accounting part exists;
 // the folder is offered only when it has something in it.
-bool HoldsAccountChart(const MDPlugin* plugin) {
-    if (!plugin->MetadataText) return false;
+bool HoldsAccountChart(const MdOpening& file) {
+    if (!file.MetadataText) return false;
     const Category* plans = FindCategory(kAccountChartCategory);
     std::vector<ObjectRecord> charts;
-    ScanCategory(plugin->MetadataText.get(), plugin->MetadataSize, plans->keyword, charts);
+    ScanCategory(file.MetadataText.get(), file.MetadataSize, plans->keyword, charts);
     return !charts.empty();
 }
 
@@ -36,29 +35,25 @@ FolderModel RootTexts(const ElementTree& tree) {
     return model;
 }
 
-int ListRoot(MDPlugin* plugin, PluginPanelItem** items, int* count) {
-    plugin->MetadataText.reset();
-    plugin->MetadataSize = 0;
-    if (ReopenMdFile(plugin) != S_OK) return 0;
-
+int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
     for (int code : kRootCategoryOrder) {
         const Category* category = FindCategory(code);
         AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));
     }
-    StorageSession& session = plugin->Storage;
+    StorageSession& session = file.Storage;
     const ElementTree& tree = session.Elements();
-    LoadMetadataText(session, plugin->MetadataText, plugin->MetadataSize);
-    if (HoldsAccountChart(plugin)) {
+    LoadMetadataText(session, file.MetadataText, file.MetadataSize);
+    if (HoldsAccountChart(file)) {
         AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
     }
-    const char* text = plugin->MetadataText.get();
-    const size_t size = plugin->MetadataSize;
+    const char* text = file.MetadataText.get();
+    const size_t size = file.MetadataSize;
     if (uint32_t accounting = ShownAccountingId(tree, text, size)) {
         AddFolderItem(items, count, names::Accounting, kAccountingLevel, accounting);
     }
     if (HoldsOtherTexts(tree, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
 
-    if (tree.HasStorage({L"TYPEDTEXT"})) plugin->SubStorage = session.OpenStorage({L"TYPEDTEXT"});
+    if (tree.HasStorage({L"TYPEDTEXT"})) file.SubStorage = session.OpenStorage({L"TYPEDTEXT"});
     AddModelItems(session, RootTexts(tree), items, count);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "mdfile/MdFileName.h"
 #include "mdfile/PanelItems.h"
 #include "shell/HostServices.h"
+#include "shell/MdFile.h"
 #include "shell/ModuleState.h"
 #include "shell/PathText.h"
 
@@ -93,14 +94,25 @@ void CloseInstance(MDPlugin* plugin) {
 
 namespace {
 
+bool IsObjectLevel(int level) { return level >= 10 && level <= 17; }
+
 int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
-    if (level == kRootLevel) return ListRoot(plugin, items, count);
-    if (level >= 2 && level <= 9) return ListCategory(plugin, items, count, level);
-    if (level >= 10 && level <= 17) return ListObject(plugin, items, count, level, objectId);
-    if (level == kAccountingLevel) return ListAccounting(plugin, items, count);
-    if (level == kAccountingListLevel) return ListAccountingList(plugin, items, count, objectId);
-    if (level == kOtherTextsLevel) return ListOtherTexts(plugin, items, count);
-    return 0;
+    // A category lists from the metadata text alone; the setting is read for every listing, so
+    // that a change shows at the next one.
+    if (level >= 2 && level <= 9) return ListCategory(*plugin, g_Module.ForName, items, count, level);
+    const bool known =
+        level == kRootLevel || IsObjectLevel(level) || level == kAccountingLevel || level == kAccountingListLevel ||
+        level == kOtherTextsLevel;
+    if (!known) return 0;
+
+    // Every other folder reads the file as it is now; the root reads its metadata text afresh.
+    if (level == kRootLevel) plugin->DropMetadata();
+    if (ReopenMdFile(plugin) != S_OK) return IsObjectLevel(level) ? ObjectListingWhenFileFails(level) : 0;
+    if (level == kRootLevel) return ListRoot(*plugin, items, count);
+    if (IsObjectLevel(level)) return ListObject(*plugin, items, count, level, objectId);
+    if (level == kAccountingLevel) return ListAccounting(*plugin, items, count);
+    if (level == kAccountingListLevel) return ListAccountingList(*plugin, items, count, objectId);
+    return ListOtherTexts(*plugin, items, count);
 }
 
 }  // namespace

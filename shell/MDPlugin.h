@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "hostapi/HostRecords.h"
-#include "mdfile/StorageSession.h"
+#include "mdfile/FolderLevels.h"
+#include "mdfile/MdOpening.h"
 #include "transfer/FolderIdentity.h"
 #include "transfer/InfoZip.h"
-
-// Kinds of folder: 0 the root, 2..9 a category's list (its category code), 10..17 the contents
-// of one object (its category code plus 8), then the folders of the accounting part and of
-// the texts no other folder shows.
-constexpr int kRootLevel = 0;
-constexpr int kObjectLevelOffset = 8;
-constexpr int kAccountingLevel = 18;      // object id: the accounting record's id
-constexpr int kAccountingListLevel = 19;  // object id: which accounting list (FolderContents.h)
-constexpr int kOtherTextsLevel = 20;
 
 // A folder as its item in the folder above shows it: the level code (UserData), the object id
 // (PackSizeHigh) and the name, unique in that folder.
@@ -29,13 +21,11 @@ struct FolderStep {
     std::string name;  // OEM, as listed
 };
 
-struct MDPlugin {
+// The panel instance: its opening of the MD file (reopened for each listing that reads the
+// file) and the panel's own state.
+struct MDPlugin : MdOpening {
     char HostFile[kHostPathChars] = {};   // the file name exactly as the host offered it
-    std::unique_ptr<char[]> MetadataText;  // the metadata stream's bytes and a zero byte, or none
-    size_t MetadataSize = 0;               // bytes before that terminating zero
     char CurDir[kHostPathChars] = {};     // folder names (OEM) joined by backslashes; empty at the top
-    StorageSession Storage;                // the root storage and every element opened under it
-    IStorage* SubStorage = nullptr;        // the kept sub-storage, held by Storage
     IStream* EditStream = nullptr;         // the stream last extracted for editing; held by Storage
     ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
     std::string EditFileName;              // the name it was extracted under (OEM)
@@ -51,8 +41,6 @@ struct MDPlugin {
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
-
-    IStorage* RootStorage() const { return Storage.Root(); }
 
     // Entry points of one panel.
     int GetFindData(PluginPanelItem** items, int* count);

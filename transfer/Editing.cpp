@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "mdfile/MdFile.h"
+#include "shell/MdFile.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"

@@ -120,7 +120,7 @@ protected:
 
 TEST_F(ListingOpens, RootOfAFileWhoseTextsAreAllShownOpensTheMetadataAndItsOwnTextsAlone) {
     Offer(EveryTextShown());
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
     EXPECT_TRUE(HasFolderOfLevel(kAccountingLevel));
     EXPECT_EQ(Files(), 3u);
@@ -135,12 +135,12 @@ TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone
     config.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")},
                            {"SubList/SubList_Number99/WorkBook/MD Programm text", host::StoredText("// форма")}};
     Offer(config);
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
               Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm}));
 
-    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return ListOtherTexts(&plugin_, i, n); }),
+    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kOtherTextsLevel, 0, i, n); }),
               (std::vector<std::string>{"Mystery_Number5", "SubList_Number99"}));
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
               Keys({{L"Mystery", L"Mystery_Number5", L"WorkBook", L"MD Programm text"},
@@ -152,29 +152,29 @@ TEST_F(ListingOpens, TheFolderOfOtherTextsFollowsTheFileAsItChanges) {
     MdConfig config = EveryTextShown();
     Offer(config);
     for (int round = 0; round < 2; ++round) {
-        List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+        List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
         EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel)) << round;
     }
     plugin_.Storage.Close();
     config.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")}};
     Offer(config);
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
-    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return ListOtherTexts(&plugin_, i, n); }),
+    EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kOtherTextsLevel, 0, i, n); }),
               (std::vector<std::string>{"Mystery_Number5"}));
     plugin_.Storage.Close();
     config.extraStreams.clear();
     Offer(config);
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
 }
 
 TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
     const MdConfig config = EveryTextShown();
     Offer(config);
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     const uint32_t catalog = config.catalogs[2].id;
-    List([&](PluginPanelItem** i, int* n) { return ListObject(&plugin_, i, n, 10, catalog); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(10, catalog, i, n); });
     const std::wstring id = std::to_wstring(catalog), form = std::to_wstring(catalog + 1000);
     EXPECT_EQ(Files(), 4u);
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
@@ -188,7 +188,7 @@ TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
 // a stream (or a storage), nothing past the end.
 TEST_F(ListingOpens, TheFilesTreeAnswersWithoutCaseAndByKind) {
     Offer(EveryTextShown());
-    List([&](PluginPanelItem** i, int* n) { return ListRoot(&plugin_, i, n); });
+    List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     const ElementTree& tree = plugin_.Storage.Elements();
     EXPECT_TRUE(tree.HasStream({L"METADATA", L"MAIN METADATA STREAM"}));
     EXPECT_TRUE(tree.HasStream({L"typedtext", L"moduletext_number1", L"md programm text"}));

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "mdbuilder/MdBuilder.h"
-#include "mdfile/MdFile.h"
+#include "shell/MdFile.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "mdfile/MdFile.h"
+#include "shell/MdFile.h"
 
 #include <cstring>
 #include <string>

@@ -13,8 +13,9 @@ struct MDPlugin;
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
 
 // Opens the instance's file afresh: by its base name, relative to the folder it was offered
-// from (which is left current); when that folder cannot be made current, as a failed open. Everything opened by the previous listing is released first,
-// so the pointers into it (SubStorage, EditStream) are cleared.
+// from (which is left current); when that folder cannot be made current, as a failed open.
+// Everything opened by the previous listing is released first, so the pointers into it
+// (SubStorage, EditStream) are cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
 
 // The file now at the instance's name (the base name in the folder it was offered from); not

@@ -1,6 +1,6 @@
 // The twelve entry points the host calls. Each forwards to one routine; no exception leaves.
 #include "hostapi/HostRecords.h"
-#include "mdfile/Listings.h"
+#include "mdfile/listing/Listings.h"
 #include "shell/ConfigDialog.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"

@@ -5,9 +5,9 @@
 
 #include <objbase.h>
 
-#include "mdfile/Listings.h"
-#include "mdfile/MdFileName.h"
-#include "mdfile/PanelItems.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/storage/MdFileName.h"
+#include "mdfile/listing/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hostapi/HostRecords.h"
-#include "mdfile/FolderLevels.h"
-#include "mdfile/MdOpening.h"
+#include "mdfile/listing/FolderLevels.h"
+#include "mdfile/storage/MdOpening.h"
 #include "transfer/FolderIdentity.h"
 #include "transfer/InfoZip.h"
 

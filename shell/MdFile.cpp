@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "mdfile/MdFileName.h"
+#include "mdfile/storage/MdFileName.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"

@@ -3,7 +3,7 @@
 
 #include <objbase.h>
 
-#include "mdfile/StorageSession.h"
+#include "mdfile/storage/StorageSession.h"
 
 struct MDPlugin;
 

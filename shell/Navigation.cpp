@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "mdfile/Listings.h"
-#include "mdfile/PanelItems.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/listing/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "mdfile/Listings.h"
+#include "mdfile/listing/Listings.h"
 #include "shell/CopyDialog.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"

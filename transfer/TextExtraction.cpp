@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "mdfile/Listings.h"
-#include "mdfile/PanelItems.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/listing/PanelItems.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/targets/FuzzInput.h"
-#include "mdfile/AccountingRecord.h"
+#include "mdfile/scanner/AccountingRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> held(data, data + size);

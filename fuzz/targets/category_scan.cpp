@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fuzz/targets/FuzzInput.h"
-#include "mdfile/Categories.h"
-#include "mdfile/MetadataScanner.h"
-#include "mdfile/SafeName.h"
+#include "mdfile/listing/Categories.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/listing/SafeName.h"
 
 namespace {
 

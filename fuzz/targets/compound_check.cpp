@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/targets/FuzzInput.h"
-#include "mdfile/CompoundCheck.h"
+#include "mdfile/storage/CompoundCheck.h"
 
 namespace {
 

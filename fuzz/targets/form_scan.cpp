@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz/targets/FuzzInput.h"
-#include "mdfile/Categories.h"
-#include "mdfile/MetadataScanner.h"
+#include "mdfile/listing/Categories.h"
+#include "mdfile/scanner/MetadataScanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);

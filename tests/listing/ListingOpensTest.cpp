@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "mdbuilder/MdBuilder.h"
-#include "mdfile/ElementTree.h"
-#include "mdfile/Listings.h"
-#include "mdfile/MetadataText.h"
+#include "mdfile/storage/ElementTree.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/storage/MetadataText.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
 #include "tests/support/TestSupport.h"

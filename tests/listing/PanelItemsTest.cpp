@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "mdfile/Listings.h"
-#include "mdfile/PanelItems.h"
-#include "mdfile/SafeName.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/SafeName.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mdfile/AccountingRecord.h"
+#include "mdfile/scanner/AccountingRecord.h"
 #include "tests/scanner/GuardedText.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mdfile/MetadataScanner.h"
+#include "mdfile/scanner/MetadataScanner.h"
 #include "tests/scanner/GuardedText.h"
 
 namespace {

@@ -1,0 +1,132 @@
+// The contents of one object: its modules, forms and description, per object level.
+#include "mdfile/listing/Categories.h"
+#include "mdfile/listing/DisplayNames.h"
+#include "mdfile/listing/FolderContents.h"
+#include "mdfile/listing/FolderLevels.h"
+#include "mdfile/listing/FormItems.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/listing/TextItems.h"
+
+namespace {
+
+enum class Lookup { None, Workbook, Numbered, Forms };
+// TypedTextOrRoot: real files keep every description under TYPEDTEXT; the root is looked at
+// when it is not there.
+enum class Parent { Root, TypedText, TypedTextOrRoot };
+enum class TypedTextUse { None, Kept, DuringListing };
+
+struct Entry {
+    Lookup lookup;
+    Parent parent;
+    const wchar_t* kind;       // kind name; for Forms the list kind comes from the category
+    const char* const* name;   // display name; for Forms each form's own
+};
+
+struct ObjectListing {
+    int level;
+    TypedTextUse typedText;
+    int resultWhenFileFails;       // the file did not reopen
+    int resultWhenTypedTextFails;  // "TYPEDTEXT" did not open
+    Entry entries[4];
+};
+
+const ObjectListing kListings[] = {
+    {10, TypedTextUse::None, 1, 1,
+     {{Lookup::Workbook, Parent::Root, L"SUBCONTO", &names::ElementForm},
+      {Lookup::Workbook, Parent::Root, L"SUBFOLDER", &names::GroupForm},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
+      {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
+    {11, TypedTextUse::Kept, 0, 0,
+     {{Lookup::Workbook, Parent::Root, L"DOCUMENT", &names::FormModule},
+      {Lookup::Numbered, Parent::TypedText, L"TRANSACT", &names::DocumentModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {12, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Forms, Parent::Root, nullptr, nullptr},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {13, TypedTextUse::None, 0, 0,
+     {{Lookup::Workbook, Parent::Root, L"REPORT", &names::ReportModule},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
+    {14, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Workbook, Parent::Root, L"CALCVAR", &names::ProcessingModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+    {15, TypedTextUse::None, 1, 1,
+     {{Lookup::Workbook, Parent::Root, L"ACCOUNTCHART", &names::AccountForm},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
+      {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
+    {16, TypedTextUse::None, 1, 1,
+     {{Lookup::Forms, Parent::Root, nullptr, nullptr},
+      {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
+    {17, TypedTextUse::DuringListing, 0, 1,
+     {{Lookup::Numbered, Parent::TypedText, L"CALCALG", &names::CalcModule},
+      {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
+};
+
+const ObjectListing* FindListing(int level) {
+    for (const ObjectListing& listing : kListings) {
+        if (listing.level == level) return &listing;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int ObjectContents(const ElementTree& tree, const char* text, size_t size, int level, uint32_t objectId,
+                   FolderModel& model, const FormScan* forms) {
+    const ObjectListing* listing = FindListing(level);
+    const Category* category = FindCategory(level - kObjectLevelOffset);
+    if (!listing || !category) return 0;
+
+    const uint32_t root = ElementTree::kRoot;
+    const uint32_t typedText = tree.ChildStorage(root, L"TYPEDTEXT");
+    if (listing->typedText != TypedTextUse::None && typedText == ElementTree::kNone)
+        return listing->resultWhenTypedTextFails;
+
+    for (const Entry& entry : listing->entries) {
+        const uint32_t parent = entry.parent == Parent::Root ? root : typedText;
+        switch (entry.lookup) {
+            case Lookup::Workbook:
+                AddWorkbookText(tree, parent, entry.kind, objectId, *entry.name, model);
+                break;
+            case Lookup::Numbered:
+                if (!AddNumberedText(tree, parent, entry.kind, objectId, *entry.name, model) &&
+                    entry.parent == Parent::TypedTextOrRoot)
+                    AddNumberedText(tree, root, entry.kind, objectId, *entry.name, model);
+                break;
+            case Lookup::Forms:
+                AddFormEntries(tree, text, size, objectId, category->formKeyword, category->formListKind, model,
+                               forms);
+                break;
+            case Lookup::None:
+                break;
+        }
+    }
+    return 1;
+}
+
+int ObjectListingWhenFileFails(int level) {
+    const ObjectListing* listing = FindListing(level);
+    return listing ? listing->resultWhenFileFails : 0;
+}
+
+int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, uint32_t objectId) {
+    const ObjectListing* listing = FindListing(level);
+    const Category* category = FindCategory(level - kObjectLevelOffset);
+    if (!listing || !category) return 0;
+
+    StorageSession& session = file.Storage;
+    FolderModel model;
+    int result =
+        ObjectContents(session.Elements(), file.MetadataText.get(), file.MetadataSize, level, objectId, model);
+    if (listing->typedText != TypedTextUse::None) {
+        // The levels that read TYPEDTEXT hold it open while listed.
+        IStorage* opened = session.OpenStorage({L"TYPEDTEXT"});
+        if (!opened) {
+            model.clear();
+            result = listing->resultWhenTypedTextFails;
+        } else if (listing->typedText == TypedTextUse::Kept) {
+            file.SubStorage = opened;
+        }
+    }
+    AddModelItems(session, model, items, count);
+    return result;
+}

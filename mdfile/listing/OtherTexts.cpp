@@ -1,0 +1,123 @@
+// The texts that no other folder shows: every text stream of the file (as its directory holds
+// them), less those the other folders show, in a root folder of their own so that none is out of
+// reach.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+
+#include "common/ComPtr.h"
+#include "mdfile/scanner/AccountingRecord.h"
+#include "mdfile/listing/Categories.h"
+#include "mdfile/listing/FolderContents.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/storage/MetadataText.h"
+#include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/TextItems.h"
+
+namespace {
+
+void MarkShown(const FolderModel& model, std::vector<bool>& shown) {
+    for (const FolderEntry& entry : model) {
+        if (!entry.IsFolder() && entry.element < shown.size()) shown[entry.element] = true;
+    }
+}
+
+// The text's name: the innermost storage above it other than a workbook, as ANSI text.
+std::string NameOf(const ElementPath& path) {
+    const std::wstring workbook = ElementKey({L"WORKBOOK"}, 1);
+    std::wstring name = path.back();
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        if (ElementKey({path[i]}, 1) != workbook) {
+            name = path[i];
+            break;
+        }
+    }
+    char ansi[kHostPathChars] = {};
+    if (!WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, ansi, sizeof ansi - 1, nullptr, nullptr)) ansi[0] = '\0';
+    return ansi;
+}
+
+}  // namespace
+
+std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t size) {
+    std::vector<bool> shown(tree.Size(), false);
+    MarkShown(RootTexts(tree), shown);
+    FolderModel contents;
+    for (int code = 2; code <= 9; ++code) {
+        const Category* category = FindCategory(code);
+        // The form groups of the category's objects, found in one pass for them all.
+        std::unique_ptr<FormScan> forms;
+        if (category->formKeyword) forms.reset(new FormScan(text, size, category->formKeyword));
+        ScanCategory(text, size, category->keyword, [&](const ObjectRecord& object) {
+            contents.clear();
+            ObjectContents(tree, text, size, category->objectLevel, object.Id, contents, forms.get());
+            MarkShown(contents, shown);
+        });
+    }
+    MarkShown(AccountingTexts(tree, text, size), shown);
+    return shown;
+}
+
+namespace {
+
+// The text streams no folder shows, in the order of their keys.
+std::vector<uint32_t> Unshown(const ElementTree& tree, const char* text, size_t size) {
+    std::vector<uint32_t> unshown;
+    const std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
+    if (all.empty()) return unshown;
+    const std::vector<bool> shown = ShownTexts(tree, text, size);
+    std::vector<std::pair<std::wstring, uint32_t>> keyed;
+    for (uint32_t element : all) {
+        if (!shown[element]) keyed.emplace_back(tree.KeyOf(element), element);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (const auto& k : keyed) unshown.push_back(k.second);
+    return unshown;
+}
+
+// The last answer, for the same tree and the same metadata text: the panel returns to the root
+// of a file it holds unchanged again and again, and the answer costs a pass over every object.
+struct UnshownMemo {
+    uint64_t generation = 0;
+    bool hadText = false;
+    std::string text;
+    std::vector<uint32_t> unshown;
+};
+
+const std::vector<uint32_t>& UnshownRemembered(const ElementTree& tree, const char* text, size_t size) {
+    static UnshownMemo memo;
+    const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
+                      (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
+    if (!same) {
+        memo.generation = 0;
+        memo.unshown = Unshown(tree, text, size);
+        memo.hadText = text != nullptr;
+        memo.text.assign(text ? text : "", text ? size : 0);
+        memo.generation = tree.Generation();
+    }
+    return memo.unshown;
+}
+
+}  // namespace
+
+FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size) {
+    FolderModel model;
+    for (uint32_t element : UnshownRemembered(tree, text, size))
+        AddTextEntry(element, NameOf(tree.PathOf(element)).c_str(), model);
+    return model;
+}
+
+bool HoldsOtherTexts(const ElementTree& tree, const char* text, size_t size) {
+    return !UnshownRemembered(tree, text, size).empty();
+}
+
+int ListOtherTexts(MdOpening& file, PluginPanelItem** items, int* count) {
+    file.EnsureMetadata();
+    StorageSession& session = file.Storage;
+    AddModelItems(session, OtherTexts(session.Elements(), file.MetadataText.get(), file.MetadataSize), items, count);
+    return 1;
+}

@@ -1,0 +1,59 @@
+// The top folder of an MD file's panel.
+#include <vector>
+
+#include "mdfile/listing/Categories.h"
+#include "mdfile/listing/DisplayNames.h"
+#include "mdfile/listing/FolderContents.h"
+#include "mdfile/listing/FolderLevels.h"
+#include "mdfile/listing/Listings.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/storage/MetadataText.h"
+#include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/TextItems.h"
+
+namespace {
+
+// Real files keep an empty chart-of-accounts group whenever their accounting part exists;
+// the folder is offered only when it has something in it.
+bool HoldsAccountChart(const MdOpening& file) {
+    if (!file.MetadataText) return false;
+    const Category* plans = FindCategory(kAccountChartCategory);
+    std::vector<ObjectRecord> charts;
+    ScanCategory(file.MetadataText.get(), file.MetadataSize, plans->keyword, charts);
+    return !charts.empty();
+}
+
+}  // namespace
+
+FolderModel RootTexts(const ElementTree& tree) {
+    FolderModel model;
+    const uint32_t typed = tree.ChildStorage(ElementTree::kRoot, L"TYPEDTEXT");
+    AddNumberedText(tree, typed, L"MODULETEXT", 1, names::GlobalModule, model);
+    AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
+    // The form that belongs to the configuration as a whole.
+    AddWorkbookText(tree, ElementTree::kRoot, L"GLOBALDATA", 1, names::ConfigurationForm, model);
+    return model;
+}
+
+int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
+    for (int code : kRootCategoryOrder) {
+        const Category* category = FindCategory(code);
+        AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));
+    }
+    StorageSession& session = file.Storage;
+    const ElementTree& tree = session.Elements();
+    LoadMetadataText(session, file.MetadataText, file.MetadataSize);
+    if (HoldsAccountChart(file)) {
+        AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
+    }
+    const char* text = file.MetadataText.get();
+    const size_t size = file.MetadataSize;
+    if (uint32_t accounting = ShownAccountingId(tree, text, size)) {
+        AddFolderItem(items, count, names::Accounting, kAccountingLevel, accounting);
+    }
+    if (HoldsOtherTexts(tree, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
+
+    if (tree.HasStorage({L"TYPEDTEXT"})) file.SubStorage = session.OpenStorage({L"TYPEDTEXT"});
+    AddModelItems(session, RootTexts(tree), items, count);
+    return 1;
+}

@@ -1,0 +1,21 @@
+// The MD file's naming scheme down to a text stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "mdfile/listing/FolderModel.h"
+
+// "<kind>_NUMBER<id>", the name of a numbered storage.
+std::wstring NumberedName(const wchar_t* kind, uint32_t id);
+
+// The text stream in <parent>\<kind>\<kind>_NUMBER<id>\WORKBOOK, when the file holds it; parent
+// is a storage of the tree (ElementTree::kRoot for the root).
+bool AddWorkbookText(const ElementTree& tree, uint32_t parent, const wchar_t* kind, uint32_t id,
+                     const char* displayName, FolderModel& model);
+
+// The text stream in <parent>\<kind>_NUMBER<id>, when the file holds it.
+bool AddNumberedText(const ElementTree& tree, uint32_t parent, const wchar_t* kind, uint32_t id,
+                     const char* displayName, FolderModel& model);
+
+extern const wchar_t* const kTextStreamName;  // "MD Programm text"

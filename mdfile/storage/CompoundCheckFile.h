@@ -1,0 +1,31 @@
+// The compound file check run on a file on disk, before the platform's structured storage opens it.
+#pragma once
+
+#include <cstdint>
+
+#include <objbase.h>
+
+#include "mdfile/storage/CompoundCheck.h"
+
+// What tells one state of a file from another: the file itself (volume and index), its size and
+// the time it was last written. Set by a check the file passed.
+struct CheckedFile {
+    bool valid = false;
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    FILETIME written{};
+    uint64_t size = 0;
+};
+
+// S_OK when the file's structure is sound; STG_E_DOCFILECORRUPT when it is damaged;
+// STG_E_FILEALREADYEXISTS, as the open says it, when it is no compound file at all; the failure
+// of opening or reading it otherwise (STG_E_FILENOTFOUND, STG_E_SHAREVIOLATION, ...). The name
+// is the one StgOpenStorage is given, so both read the same file.
+// A file that is still in the state `passed` records is not read again: a listing reopens the
+// file each time, and between two openings it was held, so that only its own saves changed it
+// (and a save changes its write time). `passed` is set when the file passes, cleared otherwise;
+// it is left clear for a file written in the last two seconds, which the clock's tick might
+// not tell from a later write. elements, when given, receives the file's tree when the file is
+// read and passes, and is left as it was when the file is in the state `passed` records (it is
+// then the tree of that state); read, when given, tells which.
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements = nullptr,
+                                bool* read = nullptr);

@@ -1,0 +1,38 @@
+#include "mdfile/storage/MetadataText.h"
+
+#include "mdfile/storage/MdOpening.h"
+
+#include <new>
+
+bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, size_t& size) {
+    text.reset();
+    size = 0;
+    IStream* stream = session.OpenStream({L"METADATA", L"Main MetaData Stream"});
+    if (!stream) return false;
+    STATSTG stat{};
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return false;
+    // Room for the text and its zero must be countable in memory.
+    if (stat.cbSize.HighPart != 0 || stat.cbSize.LowPart >= 0x7FFFFFFFu) return false;
+    ULONG want = stat.cbSize.LowPart;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(want) + 1]);
+    if (!buffer) return false;
+    LARGE_INTEGER start{};
+    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK) return false;
+    ULONG got = 0;
+    HRESULT hr = want ? stream->Read(buffer.get(), want, &got) : S_OK;
+    if (FAILED(hr)) return false;
+    if (got > want) got = want;
+    buffer[got] = '\0';
+    text = std::move(buffer);
+    size = got;
+    return true;
+}
+
+void MdOpening::EnsureMetadata() {
+    if (!MetadataText) LoadMetadataText(Storage, MetadataText, MetadataSize);
+}
+
+void MdOpening::DropMetadata() {
+    MetadataText.reset();
+    MetadataSize = 0;
+}

@@ -1,0 +1,11 @@
+// Loading the metadata text of an opened MD file.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "mdfile/storage/StorageSession.h"
+
+// The bytes of METADATA\Main MetaData Stream followed by one zero byte; false, with text
+// none, when the stream does not open or cannot be read.
+bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, size_t& size);

@@ -1,0 +1,135 @@
+#include "mdfile/storage/StorageSession.h"
+
+#include <windows.h>
+
+#include "mdfile/storage/CompoundCheckFile.h"
+#include "mdfile/storage/ElementTree.h"
+
+std::wstring ElementKey(const ElementPath& path, size_t count) {
+    std::wstring key;
+    for (size_t i = 0; i < count && i < path.size(); ++i) {
+        if (i) key += L'\\';
+        key += path[i];
+    }
+    if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
+StorageSession::StorageSession() : elements_(new ElementTree) {}
+
+StorageSession::~StorageSession() { Close(); }
+
+FileId IdentifyFile(const wchar_t* fileName) {
+    FileId id;
+    if (!fileName || !*fileName) return id;
+    // No access is asked for: the file may be open exclusively, by this session among others.
+    HANDLE h = CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return id;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        id.known = true;
+        id.volume = info.dwVolumeSerialNumber;
+        id.indexHigh = info.nFileIndexHigh;
+        id.indexLow = info.nFileIndexLow;
+    }
+    CloseHandle(h);
+    return id;
+}
+
+HRESULT StorageSession::Open(const wchar_t* fileName) {
+    Close();
+    // The platform's storage spins for good on some damaged files: it never sees one. The check
+    // reads the whole directory, and the tree it finds there is kept for as long as the file
+    // stays in the state it passed in.
+    CompoundElements found;
+    bool read = false;
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read);
+    if (hr == S_OK && read) elements_->Assign(std::move(found));
+    if (hr != S_OK) elements_->Clear();
+    if (hr != S_OK) return hr;
+    file_ = IdentifyFile(fileName);
+    IStorage* raw = nullptr;
+    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
+    if (hr == STG_E_ACCESSDENIED) {
+        if (raw) raw->Release();
+        raw = nullptr;
+        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, &raw);
+        readOnly_ = hr == S_OK;
+    }
+    if (hr == S_OK) {
+        root_ = ComPtr<IStorage>::Adopt(raw);
+    } else if (raw) {
+        raw->Release();
+    }
+    return hr;
+}
+
+const ElementTree& StorageSession::Elements() const {
+    static const ElementTree kNothing;
+    return root_ ? *elements_ : kNothing;
+}
+
+std::vector<ElementPath> StorageSession::OpenedStreams() const {
+    std::vector<ElementPath> paths;
+    for (const HeldStream& held : streams_) paths.push_back(held.path);
+    return paths;
+}
+
+void StorageSession::Close() {
+    while (!streams_.empty()) streams_.pop_back();
+    while (!storages_.empty()) storages_.pop_back();
+    storageAt_.clear();
+    streamAt_.clear();
+    streamOf_.clear();
+    root_.Reset();
+    readOnly_ = false;
+    file_ = FileId{};
+}
+
+IStorage* StorageSession::OpenStorage(const ElementPath& path) {
+    if (!root_) return nullptr;
+    IStorage* parent = root_.Get();
+    for (size_t depth = 1; depth <= path.size(); ++depth) {
+        std::wstring key = ElementKey(path, depth);
+        IStorage* held = nullptr;
+        auto at = storageAt_.find(key);
+        if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
+        if (!held) {
+            ComPtr<IStorage> child;
+            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
+                    S_OK ||
+                !child)
+                return nullptr;
+            held = child.Get();
+            storageAt_.emplace(key, storages_.size());
+            storages_.push_back({std::move(key), std::move(child)});
+        }
+        parent = held;
+    }
+    return parent;
+}
+
+IStream* StorageSession::OpenStream(const ElementPath& path) {
+    if (!root_ || path.empty()) return nullptr;
+    std::wstring key = ElementKey(path, path.size());
+    auto at = streamAt_.find(key);
+    if (at != streamAt_.end()) return streams_[at->second].stream.Get();
+    ElementPath parentPath(path.begin(), path.end() - 1);
+    IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
+    if (!parent) return nullptr;
+    ComPtr<IStream> stream;
+    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream)
+        return nullptr;
+    IStream* raw = stream.Get();
+    streamAt_.emplace(key, streams_.size());
+    streamOf_.emplace(raw, streams_.size());
+    streams_.push_back({std::move(key), path, std::move(stream)});
+    return raw;
+}
+
+const ElementPath* StorageSession::PathOf(const IStream* stream) const {
+    if (!stream) return nullptr;
+    auto at = streamOf_.find(stream);
+    return at == streamOf_.end() ? nullptr : &streams_[at->second].path;
+}

@@ -1,0 +1,102 @@
+// One opening of an MD file: its root storage and every storage and stream opened under it.
+//
+// Elements are opened exclusively, so an element that is open cannot be opened again; the
+// session therefore hands out the element it already holds. Releasing a storage reverts what
+// was opened under it, so everything stays open together until the session ends (the next
+// reopen of the file, or the instance's close), and is then released, children first.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <objbase.h>
+
+#include "common/ComPtr.h"
+#include "mdfile/storage/CompoundCheckFile.h"
+
+class ElementTree;
+
+// Which file a name leads to, by the file system's identity (volume and file index): a file
+// replaced or deleted by another program is told apart from the one that was opened.
+struct FileId {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool SameAs(const FileId& o) const {
+        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+    }
+};
+// Not known when the name leads to no file that can be asked.
+FileId IdentifyFile(const wchar_t* fileName);
+
+// Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
+using ElementPath = std::vector<std::wstring>;
+
+constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12: direct mode
+// A file that refuses to be written (read-only) is still browsed and extracted from.
+constexpr DWORD kReadOnlyRootMode = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kReadOnlyElementMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+class StorageSession {
+public:
+    StorageSession();
+    StorageSession(const StorageSession&) = delete;
+    StorageSession& operator=(const StorageSession&) = delete;
+    ~StorageSession();
+
+    // Ends the current session, then opens the file (a name relative to the current directory
+    // or a full path) once its structure has passed the compound file check. Returns the
+    // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
+    // failure to read it when it cannot be read. A file whose read-write open is refused for
+    // want of access is opened for reading only (ReadOnly() then tells).
+    HRESULT Open(const wchar_t* fileName);
+    // Releases every element, children first, and the root.
+    void Close();
+
+    IStorage* Root() const { return root_.Get(); }
+    bool ReadOnly() const { return readOnly_; }
+    // The file this session opened, as it was identified right before the open.
+    const FileId& File() const { return file_; }
+    // The file's elements as its directory held them at the open: what exists is told without
+    // opening it. Empty while nothing is open.
+    const ElementTree& Elements() const;
+    // The storage or stream at the path, opened on first use; null when any step fails.
+    // The session keeps the reference.
+    IStorage* OpenStorage(const ElementPath& path);
+    IStream* OpenStream(const ElementPath& path);
+    // The path of a stream this session handed out; null for any other pointer.
+    const ElementPath* PathOf(const IStream* stream) const;
+    // The streams opened in this session, in opening order (what a listing cost).
+    std::vector<ElementPath> OpenedStreams() const;
+
+private:
+    struct HeldStorage {
+        std::wstring key;
+        ComPtr<IStorage> storage;
+    };
+    struct HeldStream {
+        std::wstring key;
+        ElementPath path;
+        ComPtr<IStream> stream;
+    };
+
+    DWORD ElementMode() const { return readOnly_ ? kReadOnlyElementMode : kElementMode; }
+
+    CheckedFile checked_;  // the file's state when it last passed the structure check
+    ComPtr<IStorage> root_;
+    std::unique_ptr<ElementTree> elements_;
+    bool readOnly_ = false;
+    FileId file_;
+    std::vector<HeldStorage> storages_;  // in opening order: parents before children
+    std::vector<HeldStream> streams_;
+    // Where each key and stream stands in the lists above: a walk over a file of thousands of
+    // elements would otherwise search the lists from the start for every element.
+    std::unordered_map<std::wstring, size_t> storageAt_, streamAt_;
+    std::unordered_map<const IStream*, size_t> streamOf_;
+};
+
+// Element names compare without case: the key of a path is its upper-cased names.
+std::wstring ElementKey(const ElementPath& path, size_t count);

@@ -1,6 +1,7 @@
 #include "tests/reliability/DamagedVariants.h"
 
 #include <random>
+#include <utility>
 
 namespace reliability {
 
@@ -20,6 +21,49 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 }
 
 constexpr uint32_t kMaxRegular = 0xFFFFFFFAu;
+constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
+
+// Points a sibling link of an entry back at the entry itself or at one of the siblings on the
+// way down to it: a lookup by name that takes the link goes round for ever, the loop the
+// platform's storage never leaves. A random link seldom makes one on the way to a name the
+// plugin looks up, so half of these lie on the way to the metadata text, read on every open.
+bool TurnLinkBack(std::string& b, const CompoundParts& parts, std::mt19937& rng, std::string& did) {
+    const size_t perSector = parts.sectorSize / 128;
+    const size_t entries = parts.directorySectors.size() * perSector;
+    auto base = [&](size_t id) { return parts.directorySectors[id / perSector].begin + (id % perSector) * 128; };
+    // Which sibling leads to each entry, which storage to the first of its siblings, and every
+    // sibling link there is.
+    std::vector<uint32_t> from(entries, kNoEntry), holder(entries, kNoEntry);
+    std::vector<std::pair<uint32_t, int>> links;
+    for (size_t id = 0; id < entries; ++id) {
+        const uint8_t type = static_cast<uint8_t>(b[base(id) + 66]);
+        if (type != 1 && type != 2 && type != 5) continue;
+        for (int side = 0; side < 3; ++side) {
+            const uint32_t to = U32(b, base(id) + 68 + 4 * side);
+            if (to >= entries || (type == 5 && side < 2) || (type == 2 && side == 2)) continue;
+            (side == 2 ? holder : from)[to] = static_cast<uint32_t>(id);
+            if (side < 2) links.emplace_back(static_cast<uint32_t>(id), side);
+        }
+    }
+    std::vector<std::pair<uint32_t, int>> toText;
+    for (uint32_t at = parts.metadataEntry; at < entries && toText.size() <= entries;) {
+        if (from[at] != kNoEntry) {
+            toText.emplace_back(from[at], U32(b, base(from[at]) + 68) == at ? 0 : 1);
+            at = from[at];
+        } else {
+            at = holder[at];
+        }
+    }
+    const auto& pool = !toText.empty() && rng() % 2 ? toText : links;
+    if (pool.empty()) return false;
+    const auto [entry, side] = pool[rng() % pool.size()];
+    std::vector<uint32_t> way{entry};
+    for (uint32_t at = from[entry]; at != kNoEntry && way.size() <= entries; at = from[at]) way.push_back(at);
+    const uint32_t to = way[rng() % way.size()];
+    Put32(b, base(entry) + 68 + 4 * side, to);
+    did = "directory link " + std::to_string(entry) + "." + "lr"[side] + "=" + std::to_string(to) + " (back)";
+    return true;
+}
 
 }  // namespace
 
@@ -60,6 +104,7 @@ CompoundParts LocateParts(const std::string& f) {
         for (size_t i = 0; i < wanted.size() && same; ++i)
             same = dirBytes[e + 2 * i] == wanted[i] && dirBytes[e + 2 * i + 1] == 0;
         if (!same) continue;
+        p.metadataEntry = static_cast<uint32_t>(e / 128);
         const uint32_t start = U32(dirBytes, e + 116);
         const uint32_t size = U32(dirBytes, e + 120);
         if (size >= U32(f, 56)) {
@@ -134,7 +179,10 @@ std::string DamagedVariants::Make(size_t index, std::string* what) const {
         const size_t entry = pick(entries);
         const ByteRange& sector = parts_.directorySectors[entry / (parts_.sectorSize / 128)];
         const size_t base = sector.begin + (entry % (parts_.sectorSize / 128)) * 128;
-        if (rng() % 2) {
+        const unsigned how = rng() % 8;
+        if (how == 0 && TurnLinkBack(b, parts_, rng, did)) {
+            // A lookup that passes there comes round for good.
+        } else if (how < 4) {
             const size_t field = pick(3);
             const uint32_t v = rng() % 8 ? static_cast<uint32_t>(pick(entries)) : static_cast<uint32_t>(rng());
             Put32(b, base + 68 + 4 * field, v);

@@ -23,6 +23,7 @@ struct CompoundParts {
     std::vector<ByteRange> fatSectors;
     std::vector<ByteRange> directorySectors;
     std::vector<ByteRange> metadata;  // the runs of the metadata text's stream
+    uint32_t metadataEntry = 0xFFFFFFFF;  // the metadata text's directory entry
 };
 
 CompoundParts LocateParts(const std::string& file);

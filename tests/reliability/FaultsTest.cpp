@@ -164,10 +164,17 @@ protected:
 
     // One case's promise: nothing of the user's lost, nothing of ours left. `kept` is the user's
     // file that the host keeps after a failed save, with its text ("" when there is none).
+    // `unsaid` is a save that was not stored yet reported as done, or refused without a
+    // warning: the host deletes the user's file once told the text is stored, and a user told
+    // nothing takes it for stored all the same.
     void ExpectNothingLost(const std::string& what, const std::string& kept = "", const std::string& keptText = "",
-                           const std::string& editFolder = "") {
+                           const std::string& editFolder = "", bool unsaid = false) {
         ++cases_;
         bool lost = false;
+        if (unsaid) {
+            lost = true;
+            ADD_FAILURE() << what << ": the save that was not stored was reported as done or refused without a word";
+        }
         std::string now;
         if (!ReadShared(file_, now) || now != original_) {
             lost = true;
@@ -333,10 +340,12 @@ TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
             check->zipPayloadSize = static_cast<int>(c.zip.size());
         }
         const size_t mark = Warnings();
-        EXPECT_EQ(Save(*panel, edit), 0) << c.what;
-        EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{c.warning}) << c.what;
+        const int saved = Save(*panel, edit);
+        EXPECT_EQ(saved, 0) << c.what;
+        const auto warnings = WarningsSince(mark);
+        EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
         panel->List();  // as the host does after a save
-        ExpectNothingLost(c.what, edit.file, text, edit.folder);
+        ExpectNothingLost(c.what, edit.file, text, edit.folder, saved != 0 || warnings.empty());
     }
     panel->Close();
     host::RemoveTree(edit.folder);
@@ -379,10 +388,12 @@ TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
     auto edit = Extracted(*panel, text);
     ASSERT_FALSE(edit.file.empty());
     size_t mark = Warnings();
-    EXPECT_EQ(Save(*panel, edit), 0);
-    EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{"Zindle: The MD file is read-only: the text was not saved."});
+    const int saved = Save(*panel, edit);
+    EXPECT_EQ(saved, 0);
+    const auto warnings = WarningsSince(mark);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Zindle: The MD file is read-only: the text was not saved."});
     panel->List();
-    ExpectNothingLost("a read-only file", edit.file, text, edit.folder);
+    ExpectNothingLost("a read-only file", edit.file, text, edit.folder, saved != 0 || warnings.empty());
 
     // Made writable again, the next save is taken.
     restore();
@@ -481,7 +492,7 @@ TEST_F(Faults, AFileReplacedOrDeletedDuringAnEditTakesNoSave) {
             const bool fileRight = std::string(action) == "replaced" ? there && now == otherBytes : !there;
             EXPECT_TRUE(textKept) << what;
             EXPECT_TRUE(fileRight) << what << ": the file now at the name changed";
-            lost_ += saved != 0 || !textKept || !fileRight;
+            lost_ += saved != 0 || warnings.empty() || !textKept || !fileRight;
             host::RemoveTree(edit.folder);
         }
     }

@@ -64,7 +64,7 @@ size_t RandomSize(std::mt19937& rng) {
 class Soak : public testing_support::MdPanelTest, public ::testing::WithParamInterface<Source> {
 protected:
     struct Tally {
-        long long saves = 0, lost = 0, damaged = 0, extractions = 0, moves = 0;
+        long long operations = 0, saves = 0, lost = 0, damaged = 0, extractions = 0, moves = 0;
     };
 
     // After a save of `text` from the current edit: one stream changed, to exactly the text,
@@ -144,6 +144,7 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
         editing = false;
     };
     for (int op = 0; op < kOperations; ++op) {
+        ++tally.operations;  // a run stops at its first loss
         const std::vector<host::Item> items = panel->Items();
         std::vector<const host::Item*> folders, texts;
         for (const auto& item : items) (item.IsFolder() ? folders : texts).push_back(&item);
@@ -221,7 +222,7 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
     EXPECT_TRUE(reliability::UnexpectedMessages(host_->Messages).empty());
     EXPECT_EQ(Warnings(), 0u);
     EXPECT_GT(tally.saves, kOperations / 5);
-    std::cout << "soak " << name << ": " << kOperations << " operations, " << tally.moves << " moves, "
+    std::cout << "soak " << name << ": " << tally.operations << " operations, " << tally.moves << " moves, "
               << tally.extractions << " extractions, " << tally.saves << " saves, " << tally.lost << " lost, "
               << tally.damaged << " damaged\n";
     reliability::WriteFigures("soak", name, {tally.saves, tally.lost, tally.damaged});

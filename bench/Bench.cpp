@@ -21,6 +21,7 @@
 #include "bench/Floors.h"
 #include "bench/SyntheticFiles.h"
 #include "common/ComPtr.h"
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "host/HostText.h"
 #include "host/PluginHost.h"
@@ -254,35 +255,32 @@ Memory MeasureMemory(const Options& o, const std::string& file, uint32_t documen
     std::string command = "\"" + o.exe + "\" --plugin \"" + o.pluginDir + "\" --memory-child \"" + file + "\" " +
                           std::to_string(document);
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return m;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE readRaw = nullptr, writeRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &sa, 0)) return m;
+    FileHandle readEnd(readRaw), writeEnd(writeRaw);
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = writeEnd;
+    si.hStdOutput = writeEnd.Get();
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    CloseHandle(writeEnd);
+    writeEnd.Close();  // the child holds its own copy: the pipe ends with the child
     std::string out;
     if (started) {
+        const ProcessHandles child(pi);
         char buffer[512];
         DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        DWORD code = 1;
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
+        while (ReadFile(readEnd.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+        const DWORD code = child.WaitForExit();
         if (code != 0) m.note = "the edit failed (" + std::to_string(code) + ")";
     } else {
         m.note = "cannot start " + o.exe;
     }
-    CloseHandle(readEnd);
     unsigned long ws = 0, peakBefore = 0, peakAfter = 0;
     const char* at = std::strstr(out.c_str(), "memory ");
     if (at && std::sscanf(at, "memory %lu %lu %lu", &ws, &peakBefore, &peakAfter) == 3) {
@@ -374,10 +372,8 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
             return h != nullptr;
         },
         [&] {
-            HMODULE zip = LoadLibraryA(zipLibrary.c_str());
-            HMODULE unzip = LoadLibraryA(unzipLibrary.c_str());
-            if (zip) FreeLibrary(zip);
-            if (unzip) FreeLibrary(unzip);
+            const ModuleHandle zip(LoadLibraryA(zipLibrary.c_str()));
+            const ModuleHandle unzip(LoadLibraryA(unzipLibrary.c_str()));
             return zip && unzip;
         });
     {

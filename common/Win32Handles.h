@@ -59,6 +59,43 @@ private:
     HMODULE h_ = nullptr;
 };
 
+// A search of FindFirstFileA, closed with FindClose exactly once.
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle() {
+        if (Valid()) FindClose(h_);
+    }
+
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// The process and thread handles that CreateProcess hands back, each closed exactly once.
+class ProcessHandles {
+public:
+    ProcessHandles() = default;
+    explicit ProcessHandles(const PROCESS_INFORMATION& pi) : process_(pi.hProcess), thread_(pi.hThread) {}
+
+    HANDLE Process() const { return process_.Get(); }
+    // Waits for the process to end; its exit code, or `failed` when it cannot be read.
+    DWORD WaitForExit(DWORD failed = 1) const {
+        WaitForSingleObject(process_.Get(), INFINITE);
+        DWORD code = failed;
+        if (!GetExitCodeProcess(process_.Get(), &code)) code = failed;
+        return code;
+    }
+
+private:
+    FileHandle process_;
+    FileHandle thread_;
+};
+
 // Sets the process current directory and puts the old one back when it goes.
 class CurrentDirectoryGuard {
 public:

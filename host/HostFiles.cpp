@@ -58,8 +58,8 @@ std::string MakeTempFolder(const std::string& prefix) {
 void RemoveTree(const std::string& path) {
     if (path.empty()) return;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    FindHandle h(FindFirstFileA((path + "\\*").c_str(), &fd));
+    if (h.Valid()) {
         do {
             std::string name = fd.cFileName;
             if (name == "." || name == "..") continue;
@@ -70,8 +70,7 @@ void RemoveTree(const std::string& path) {
                 SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA(child.c_str());
             }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        } while (FindNextFileA(h.Get(), &fd));
     }
     RemoveDirectoryA(path.c_str());
 }
@@ -79,12 +78,11 @@ void RemoveTree(const std::string& path) {
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
+    FindHandle h(FindFirstFileA((folder + "\\*").c_str(), &fd));
+    if (!h.Valid()) return names;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &fd));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -93,8 +91,8 @@ namespace {
 
 void CollectFilesBelow(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
+    FindHandle h(FindFirstFileA((folder + "\\*").c_str(), &fd));
+    if (!h.Valid()) return;
     do {
         std::string name = fd.cFileName;
         if (name == "." || name == "..") continue;
@@ -103,8 +101,7 @@ void CollectFilesBelow(const std::string& folder, const std::string& prefix, std
         } else {
             out.push_back(prefix + name);
         }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &fd));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostSession.h"
 #include "terminal/ZindleHostTerminal.h"
@@ -57,12 +58,7 @@ int RunHere(const std::string& command, const std::string& oemFile) {
         std::string hint = RunningUnderWine() ? " (under Wine, run edit through ./zindle, which starts Unix editors)" : "";
         throw Failure("cannot start the editor " + command + hint);
     }
-    CloseHandle(pi.hThread);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    return static_cast<int>(code);
+    return static_cast<int>(ProcessHandles(pi).WaitForExit());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
+
 namespace zhost {
 
 bool IsReadOnlyFile(const std::string& oemPath) {
@@ -14,12 +16,9 @@ bool HeldByAnotherProgram(const std::string& oemPath, bool readOnly) {
     // same refusal. A read-only file is only copied, which needs others not to write.
     DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     DWORD share = readOnly ? FILE_SHARE_READ : 0;
-    HANDLE h = CreateFileA(oemPath.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return false;
-    }
-    DWORD e = GetLastError();
+    FileHandle h(CreateFileA(oemPath.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h.Valid()) return false;
+    const DWORD e = GetLastError();
     return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 #include "mdfile/storage/ElementTree.h"
 
@@ -23,17 +24,16 @@ FileId IdentifyFile(const wchar_t* fileName) {
     FileId id;
     if (!fileName || !*fileName) return id;
     // No access is asked for: the file may be open exclusively, by this session among others.
-    HANDLE h = CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return id;
+    FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid()) return id;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (GetFileInformationByHandle(h.Get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         id.known = true;
         id.volume = info.dwVolumeSerialNumber;
         id.indexHigh = info.nFileIndexHigh;
         id.indexLow = info.nFileIndexLow;
     }
-    CloseHandle(h);
     return id;
 }
 
@@ -49,19 +49,13 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     if (hr != S_OK) elements_->Clear();
     if (hr != S_OK) return hr;
     file_ = IdentifyFile(fileName);
-    IStorage* raw = nullptr;
-    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, &raw);
+    ComPtr<IStorage> root;
+    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, root.Receive());
     if (hr == STG_E_ACCESSDENIED) {
-        if (raw) raw->Release();
-        raw = nullptr;
-        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, &raw);
+        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
         readOnly_ = hr == S_OK;
     }
-    if (hr == S_OK) {
-        root_ = ComPtr<IStorage>::Adopt(raw);
-    } else if (raw) {
-        raw->Release();
-    }
+    if (hr == S_OK) root_ = std::move(root);
     return hr;
 }
 

@@ -17,15 +17,19 @@
 #include "tests/reliability/FullWalk.h"
 #include "tests/reliability/IndependentReader.h"
 #include "tests/reliability/ReliabilityFixtures.h"
+#include "tests/support/CheckZipPayload.h"
 #include "tests/support/MdPanelTest.h"
 #include "tests/transfer/checkzip/CheckZip.h"
-#include "ziplibs/ZipFormat.h"
 
 namespace {
 
+using testing_support::ClearZipPayload;
 using testing_support::DistDir;
 using testing_support::ScratchFolder;
+using testing_support::SetZipPayload;
+using testing_support::Spoiled;
 using testing_support::TestBinDir;
+using testing_support::ZipOfOneText;
 
 const char kDescription[] = "Описание";  // the configuration's description, at the top
 
@@ -307,15 +311,9 @@ TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
     CheckZipState* check = Check("ZIPDLL.LIB");
     ASSERT_NE(check, nullptr);
     const std::string name = edit.file.substr(edit.folder.size() + 1);
-    zipformat::ZipWriter w;
-    ASSERT_TRUE(w.Add(name, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    const std::vector<uint8_t> good = w.Finish();
-    auto spoil = [&](size_t at, uint16_t value) {
-        auto b = good;
-        b[at] = static_cast<uint8_t>(value);
-        b[at + 1] = static_cast<uint8_t>(value >> 8);
-        return std::string(b.begin(), b.end());
-    };
+    const std::string good = ZipOfOneText(name, text);
+    ASSERT_FALSE(good.empty());
+    auto spoil = [&](size_t at, uint16_t value) { return Spoiled(good, at, value); };
     struct Case {
         const char* what;
         int result;
@@ -325,7 +323,7 @@ TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
     };
     const Case cases[] = {
         {"the zip library fails", 0, false, "", "Zindle: Error during zip file."},
-        {"ZipDllExec returns a wrong count", 2, true, std::string(good.begin(), good.end()), "Zindle: Error during zip file."},
+        {"ZipDllExec returns a wrong count", 2, true, good, "Zindle: Error during zip file."},
         {"no zip made", 1, false, "", "Zindle: The text was not saved."},
         {"an extra field", 1, true, spoil(28, 4), "Zindle: Error during zip file."},
         {"a data descriptor", 1, true, spoil(6, 8), "Zindle: Error during zip file."},
@@ -333,11 +331,9 @@ TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
     };
     for (const auto& c : cases) {
         check->zipResult = c.result;
-        check->zipPayloadSize = -1;
+        ClearZipPayload(*check);
         if (c.writeZip) {
-            ASSERT_LE(c.zip.size(), sizeof check->zipPayload);
-            std::memcpy(check->zipPayload, c.zip.data(), c.zip.size());
-            check->zipPayloadSize = static_cast<int>(c.zip.size());
+            ASSERT_TRUE(SetZipPayload(*check, c.zip)) << c.what;
         }
         const size_t mark = Warnings();
         const int saved = Save(*panel, edit);

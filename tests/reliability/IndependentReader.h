@@ -3,14 +3,14 @@
 // texts inflated with zlib itself.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
+
+#include "tests/support/StreamMap.h"
 
 namespace reliability {
 
-// Every stream, by its element names joined with '/' (UTF-8).
-using StreamMap = std::map<std::string, std::string>;
+using testing_support::ChangedStreams;
+using testing_support::StreamMap;
 
 // Copies the file's bytes to snapshotPath and reads every stream of the copy; false when the
 // copy is no compound file that reads whole.
@@ -19,8 +19,5 @@ bool ReadAllStreams(const std::string& file, const std::string& snapshotPath, St
 // The text of a raw deflate stream that ends exactly at the stream's end; an empty stream is
 // an empty text. False when the data is not such a stream.
 bool InflateWhole(const std::string& deflate, std::string& text);
-
-// Paths whose bytes differ between two readings, or that one of them lacks.
-std::vector<std::string> ChangedStreams(const StreamMap& before, const StreamMap& after);
 
 }  // namespace reliability

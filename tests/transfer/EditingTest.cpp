@@ -15,7 +15,9 @@
 
 #include "common/ComPtr.h"
 #include "mdbuilder/CompoundFileWriter.h"
+#include "tests/support/CheckZipPayload.h"
 #include "tests/support/MdPanelTest.h"
+#include "tests/support/StreamMap.h"
 #include "tests/transfer/checkzip/CheckZip.h"
 #include "transfer/ZipEnvelope.h"
 #include "ziplibs/ZipFormat.h"
@@ -26,12 +28,17 @@ using host::MdConfig;
 using host::MdForm;
 using host::MdObject;
 using testing_support::BytesThroughItem;
+using testing_support::ChangedStreams;
+using testing_support::ClearZipPayload;
 using testing_support::DistDir;
 using testing_support::MdPanelTest;
 using testing_support::ScratchFolder;
+using testing_support::SetZipPayload;
+using testing_support::Spoiled;
 using testing_support::TestBinDir;
+using testing_support::ZipOfOneText;
 
-using StreamMap = std::map<std::string, std::string>;
+using StreamMap = testing_support::StreamMap;
 
 // Every stream of a compound file, by its element names joined with '/' (UTF-8).
 bool DumpStorage(IStorage* storage, const std::string& prefix, StreamMap& out) {
@@ -90,19 +97,6 @@ std::string Inflated(const std::string& stream, bool* whole = nullptr) {
                                    zipformat::kMaxEntryBytes, out, &consumed);
     if (whole) *whole = r == zipformat::InflateResult::Ok && consumed == stream.size();
     return std::string(out.begin(), out.end());
-}
-
-// The streams whose bytes differ between two dumps (or that one of them lacks).
-std::vector<std::string> Changed(const StreamMap& before, const StreamMap& after) {
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : after) {
-        auto it = before.find(path);
-        if (it == before.end() || it->second != bytes) changed.push_back(path);
-    }
-    for (const auto& [path, bytes] : before) {
-        if (!after.count(path)) changed.push_back(path);
-    }
-    return changed;
 }
 
 // Where a text item lies in the panel: the folders entered from the top (OEM), then its name.
@@ -271,7 +265,7 @@ protected:
                 EXPECT_FALSE(host::DirectoryExists(edit.folder));
             }
             StreamMap after = Streams(file);
-            auto changed = Changed(before, after);
+            auto changed = ChangedStreams(before, after);
             ASSERT_EQ(changed.size(), 1u) << Label(place);
             EXPECT_TRUE(saved.insert(changed[0]).second) << Label(place) << " went to " << changed[0];
             // The stream that changed is the one the item was extracted from, not another text's.
@@ -425,7 +419,7 @@ TEST_F(Editing, TwoSavesInOneEditWithListingsBetweenLandInTheTextExtracted) {
         host::RemoveTree(edit.folder);
     }
     const StreamMap after = Streams(file);
-    auto changed = Changed(original, after);
+    auto changed = ChangedStreams(original, after);
     ASSERT_EQ(changed.size(), 1u);
     bool whole = false;
     EXPECT_EQ(Inflated(after.at(changed[0]), &whole), second);
@@ -466,7 +460,7 @@ TEST_F(Editing, ASaveFromAnEarlierEditOfATextOfTheSameNameIsRefused) {
         host::RemoveTree(later.folder);
     }
     const StreamMap after = Streams(file);
-    auto changed = Changed(original, after);
+    auto changed = ChangedStreams(original, after);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(Inflated(after.at(changed[0])), "for the catalog's description");
 }
@@ -499,7 +493,7 @@ TEST_F(Editing, AnItemOfAnOlderListingDoesNotExtractTheTextListedSince) {
         EXPECT_TRUE(host::FilesIn(edit.folder).empty());
         host::RemoveTree(edit.folder);
     }
-    EXPECT_TRUE(Changed(original, Streams(file)).empty());
+    EXPECT_TRUE(ChangedStreams(original, Streams(file)).empty());
     EXPECT_EQ(Warnings(), 0u);
 }
 
@@ -655,7 +649,7 @@ TEST_F(Editing, PutsThatAreNotSavesOfTheExtractedTextAreRefused) {
         EXPECT_EQ(host::FilesIn(edit.folder), std::vector<std::string>{item->name});
         host::RemoveTree(edit.folder);
     }
-    EXPECT_TRUE(Changed(original, Streams(file)).empty());
+    EXPECT_TRUE(ChangedStreams(original, Streams(file)).empty());
 }
 
 // The plugin from a folder of its own, with the check library standing in for one library.
@@ -685,8 +679,6 @@ protected:
     std::string checkedPath_;
 };
 
-std::string Payload(std::vector<uint8_t> zip) { return std::string(zip.begin(), zip.end()); }
-
 TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
     Install("ZIPDLL.LIB");
     const std::string file = WriteFixture(EveryKind());
@@ -704,16 +696,10 @@ TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
 
     // A zip as it should be, then spoiled one way at a time.
     const std::string name = item->name;
-    zipformat::ZipWriter w;
-    ASSERT_TRUE(w.Add(name, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    const std::vector<uint8_t> good = w.Finish();
-    auto spoil = [&](size_t at, uint16_t value) {
-        auto b = good;
-        b[at] = static_cast<uint8_t>(value);
-        b[at + 1] = static_cast<uint8_t>(value >> 8);
-        return Payload(b);
-    };
-    auto withTail = [&](const std::string& tail) { return Payload(good) + tail; };
+    const std::string good = ZipOfOneText(name, text);
+    ASSERT_FALSE(good.empty());
+    auto spoil = [&](size_t at, uint16_t value) { return Spoiled(good, at, value); };
+    auto withTail = [&](const std::string& tail) { return good + tail; };
     struct Case {
         const char* what;
         int result;
@@ -723,7 +709,7 @@ TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
     };
     const std::vector<Case> cases = {
         {"the library fails", 0, false, "", "Error during zip file."},
-        {"a wrong count", 2, true, Payload(good), "Error during zip file."},
+        {"a wrong count", 2, true, good, "Error during zip file."},
         {"no zip made", 1, false, "", "The text was not saved."},
         {"not a zip", 1, true, std::string(200, 'Z'), "Error during zip file."},
         {"stored, not deflated", 1, true, spoil(8, 0), "Error during zip file."},
@@ -731,15 +717,13 @@ TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
         {"an extra field", 1, true, spoil(28, 4), "Error during zip file."},
         {"a name past the end", 1, true, spoil(26, 0xFFFF), "Error during zip file."},
         {"a comment after the end record", 1, true, withTail("comment"), "Error during zip file."},
-        {"cut short", 1, true, Payload(good).substr(0, good.size() / 2), "Error during zip file."},
+        {"cut short", 1, true, good.substr(0, good.size() / 2), "Error during zip file."},
     };
     for (const auto& c : cases) {
         check->zipResult = c.result;
-        check->zipPayloadSize = -1;
+        ClearZipPayload(*check);
         if (c.writeZip) {
-            ASSERT_LE(c.zip.size(), sizeof check->zipPayload);
-            std::memcpy(check->zipPayload, c.zip.data(), c.zip.size());
-            check->zipPayloadSize = static_cast<int>(c.zip.size());
+            ASSERT_TRUE(SetZipPayload(*check, c.zip)) << c.what;
         }
         const size_t mark = Warnings();
         EXPECT_EQ(Save(*panel, edit), 0) << c.what;
@@ -753,8 +737,7 @@ TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
     }
     // The zip as it should be is taken.
     check->zipResult = 1;
-    std::memcpy(check->zipPayload, good.data(), good.size());
-    check->zipPayloadSize = static_cast<int>(good.size());
+    ASSERT_TRUE(SetZipPayload(*check, good));
     EXPECT_EQ(Save(*panel, edit), 1);
     EXPECT_STREQ(check->problems, "");
     EXPECT_STREQ(check->specs[0], name.c_str());
@@ -762,7 +745,7 @@ TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {
     panel->Close();
     host::RemoveTree(edit.folder);
     const StreamMap after = Streams(file);
-    auto changed = Changed(original, after);
+    auto changed = ChangedStreams(original, after);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(Inflated(after.at(changed[0])), text);
 }
@@ -801,7 +784,7 @@ TEST_F(EditingWithCheckLibrary, AnUnzipLibraryThatExtractsNothingIsAFailure) {
         EXPECT_EQ(panel->PutFiles(item->name, edit.folder, OPM_EDIT), 0);
         host::RemoveTree(edit.folder);
     }
-    EXPECT_TRUE(Changed(original, Streams(file)).empty());
+    EXPECT_TRUE(ChangedStreams(original, Streams(file)).empty());
 }
 
 // The real files, on copies: every text extracts as its inflated stream, and takes a save.

@@ -9,25 +9,12 @@
 
 #include "mdfile/scanner/AccountingRecord.h"
 #include "tests/scanner/GuardedText.h"
+#include "tests/support/MetadataTextBytes.h"
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-// 0xFF and a 16-bit little-endian length before the text.
-std::string Prefixed(const std::string& text) {
-    std::string s = "\xFF";
-    s += static_cast<char>(text.size() & 0xFF);
-    s += static_cast<char>((text.size() >> 8) & 0xFF);
-    return s + text;
-}
+using testing_support::Lines;
+using testing_support::ShortPrefixed;
 
 // The accounting section as real files hold it (the second of them, with a chart).
 const std::string kBuh = Lines({
@@ -62,7 +49,7 @@ const std::string kBuh = Lines({
 });
 
 std::string Config(const std::string& buh) {
-    return Prefixed(Lines({"{", "{\"MainDataContDef\",\"80\",\"10011\",\"7120\"},", "{\"SbCnts\",",
+    return ShortPrefixed(Lines({"{", "{\"MainDataContDef\",\"80\",\"10011\",\"7120\"},", "{\"SbCnts\",",
                            "{\"12\",\"Buh\",\"\",\"\",", "{\"Form\",", "{\"13\",\"NotThisOne\",\"\",\"\"}}}},"}) +
                     "\r\n" + buh + "\r\n{\"CRC\",\"1\"}}");
 }
@@ -147,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"IdOverflows", Config("{\"Buh\",\r\n{\"99999999999\",\"\"}},"), false, 0, "", ""},
         Damaged{"NoOperParams", Config(kBuhHead + "{\"Form\",{\"8\",\"F\"}}}},"), true, 2, "", ""},
         Damaged{"CutAfterTheFirstGroup",
-                Prefixed("{\r\n{\"MainDataContDef\"},\r\n" + kBuhHead + "{\"OperParams\"},\r\n{\"Form\",\r\n{\"8\",\"List"), true,
+                ShortPrefixed("{\r\n{\"MainDataContDef\"},\r\n" + kBuhHead + "{\"OperParams\"},\r\n{\"Form\",\r\n{\"8\",\"List"), true,
                 2, "8:List", ""},
         Damaged{"OtherGroupBetween",
                 Config(kBuhHead + "{\"OperParams\"},{\"Form\",{\"8\",\"A\"}},{\"SbKind\"},{\"Form\",{\"10\",\"B\"}}}},"),

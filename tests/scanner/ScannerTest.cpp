@@ -15,37 +15,18 @@
 
 #include "mdfile/scanner/MetadataScanner.h"
 #include "tests/scanner/GuardedText.h"
+#include "tests/support/MetadataTextBytes.h"
 
 namespace {
+
+using testing_support::Lines;
+using testing_support::LongPrefixed;
+using testing_support::ShortPrefixed;
 
 // A byte string that may hold zero bytes.
 template <size_t N>
 std::string Bytes(const char (&s)[N]) {
     return std::string(s, N - 1);
-}
-
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-// 0xFF and a 16-bit little-endian length before the text (text at offset 3).
-std::string ShortPrefixed(const std::string& text) {
-    std::string s = "\xFF";
-    s += static_cast<char>(text.size() & 0xFF);
-    s += static_cast<char>((text.size() >> 8) & 0xFF);
-    return s + text;
-}
-
-// 0xFF 0xFF 0xFF and a 32-bit length (text at offset 7); short texts put zero bytes in it.
-std::string LongPrefixed(const std::string& text) {
-    std::string s = "\xFF\xFF\xFF";
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((text.size() >> shift) & 0xFF);
-    return s + text;
 }
 
 // A configuration in the shape of a real one. Catalog 12 has a property typed by catalog 20,

@@ -86,6 +86,9 @@ std::vector<std::string> Shapes(const Outcome& run);
 
 // A fixture of the tests' own: one object per kind that shows in the panel, small texts.
 host::MdConfig SmallConfig();
+// Its document's module: the path the program names it by, and the stream it is stored in.
+inline constexpr char kSmallModule[] = "Документы/Счет/Модуль документа";
+inline constexpr char kSmallModuleStream[] = "TypedText/Transact_Number201/MD Programm text";
 
 // A test with a scratch folder, a registry branch of its own for the program, and helpers.
 class HostProgramTest : public ::testing::Test {

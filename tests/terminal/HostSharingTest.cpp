@@ -6,9 +6,6 @@
 namespace host_program {
 namespace {
 
-const char kModule[] = "Документы/Счет/Модуль документа";
-const char kModuleStream[] = "TypedText/Transact_Number201/MD Programm text";
-
 class HostSharing : public HostProgramTest {
 protected:
     void SetUp() override {
@@ -36,7 +33,7 @@ TEST_F(HostSharing, AFileInUseIsSaidSoWithAStatusOfItsOwn) {
         ComPtr<IStorage> other = HoldOpen(file_);
         ASSERT_TRUE(other);
         for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-                 {"ls", book_}, {"tree", book_}, {"cat", book_, kModule}, {"put", book_, kModule},
+                 {"ls", book_}, {"tree", book_}, {"cat", book_, kSmallModule}, {"put", book_, kSmallModule},
                  {"export", "--force", book_, Utf8(scratch_.File("other"))}, {"import", book_, Utf8(dir_)},
                  {"grep", "x", book_}, {"diff", book_, Utf8(dir_)}}) {
             Outcome r = Host(args, text);
@@ -51,15 +48,15 @@ TEST_F(HostSharing, AFileInUseIsSaidSoWithAStatusOfItsOwn) {
     }
     EXPECT_EQ(FileBytes(file_), before);
     EXPECT_FALSE(host::DirectoryExists(scratch_.File("other")));
-    Outcome free = Host({"put", book_, kModule}, text);
+    Outcome free = Host({"put", book_, kSmallModule}, text);
     EXPECT_EQ(free.status, 0) << free.err;
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(text.input));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
 }
 
 TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
     auto streams = Streams(file_);
     std::string ready = scratch_.File("ready"), go = scratch_.File("go");
-    StartedHost first({"--root-key", rootKey_, "edit", book_, kModule},
+    StartedHost first({"--root-key", rootKey_, "edit", book_, kSmallModule},
                       WithEditor("hold \"" + Utf8(ready) + "\" \"" + Utf8(go) + "\" \"// из первого\""));
     for (int i = 0; i < 600 && !host::FileExists(ready); ++i) Sleep(50);
     ASSERT_TRUE(host::FileExists(ready)) << "the first command's editor did not start";
@@ -67,28 +64,28 @@ TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
     // The second command, while the first holds the file in its editor.
     RunOptions text;
     text.input = "// из второго\r\n";
-    Outcome second = Host({"put", book_, kModule}, text);
+    Outcome second = Host({"put", book_, kSmallModule}, text);
     EXPECT_EQ(second.status, 3) << second.err;
     EXPECT_NE(second.err.find("is in use by another program (or another zindle)"), std::string::npos) << second.err;
-    Outcome reader = Host({"cat", book_, kModule});
+    Outcome reader = Host({"cat", book_, kSmallModule});
     EXPECT_EQ(reader.status, 3) << reader.err;
 
     ASSERT_TRUE(host::WriteWholeFile(go, ""));
     Outcome done = first.Wait();
     ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(done.out, std::string("stored: ") + kModule + "\n");
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// из первого\r\n"));
+    EXPECT_EQ(done.out, std::string("stored: ") + kSmallModule + "\n");
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// из первого\r\n"));
     auto after = Streams(file_);
     ASSERT_EQ(after.size(), streams.size());
     for (const auto& [path, bytes] : streams) {
-        if (path == kModuleStream) continue;
+        if (path == kSmallModuleStream) continue;
         EXPECT_EQ(after[path], bytes) << path;
     }
 
     // Tried again once the first is done, the second goes through.
-    Outcome again = Host({"put", book_, kModule}, text);
+    Outcome again = Host({"put", book_, kSmallModule}, text);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(text.input));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
 }
 
 TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
@@ -116,9 +113,9 @@ TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
     } reads[] = {
         {{"ls", book_, "Документы/Счет"}, 0, "Модуль документа"},
         {{"tree", book_}, 0, "Глобальный модуль"},
-        {{"cat", book_, kModule}, 0, *config_.documents[0].module},
+        {{"cat", book_, kSmallModule}, 0, *config_.documents[0].module},
         {{"export", book_, Utf8(scratch_.File("copy"))}, 0, "exported 8 texts"},
-        {{"grep", "-l", "Проведен", book_}, 0, kModule},
+        {{"grep", "-l", "Проведен", book_}, 0, kSmallModule},
         {{"diff", book_, Utf8(dir_)}, 1, "+// другое"},
         {{"import", "--dry-run", book_, Utf8(dir_)}, 0, "would store: Описание"},
     };
@@ -133,8 +130,8 @@ TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
         std::vector<std::string> args;
         RunOptions options;
     } stores[] = {
-        {{"put", book_, kModule}, text},
-        {{"edit", book_, kModule}, WithEditor("append \"// правка\"")},
+        {{"put", book_, kSmallModule}, text},
+        {{"edit", book_, kSmallModule}, WithEditor("append \"// правка\"")},
         {{"import", book_, Utf8(dir_)}, {}},
     };
     for (const auto& k : stores) {

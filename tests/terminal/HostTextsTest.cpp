@@ -7,9 +7,6 @@
 namespace host_program {
 namespace {
 
-const char kModule[] = "Документы/Счет/Модуль документа";
-const char kModuleStream[] = "TypedText/Transact_Number201/MD Programm text";
-
 class HostTexts : public HostProgramTest {
 protected:
     void SetUp() override {
@@ -52,7 +49,7 @@ TEST_F(HostTexts, CatPrintsEachTextInTheTerminalsEncoding) {
         {"Глобальный модуль", *config_.globalModule},
         {"Описание", *config_.description},
         {"Документы/Счет/Модуль формы", *config_.documents[0].workbook},
-        {kModule, *config_.documents[0].module},
+        {kSmallModule, *config_.documents[0].module},
         {"Справочники/Товары/ФормаСписка", *config_.catalogs[0].forms[0].text},
         {"Отчеты/Остатки/Модуль отчета", *config_.reports[0].workbook},
     };
@@ -78,31 +75,31 @@ TEST_F(HostTexts, PutStoresTheTextFromAFileOrStandardInput) {
     const std::string text = "Процедура ОбработкаПроведения()\r\n\t// заново\r\nКонецПроцедуры\r\n";
     std::string source = scratch_.File("new.txt");
     ASSERT_TRUE(host::WriteWholeFile(source, text));
-    Outcome fromFile = Host({"put", book_, kModule, Utf8(source)});
+    Outcome fromFile = Host({"put", book_, kSmallModule, Utf8(source)});
     ASSERT_EQ(fromFile.status, 0) << fromFile.err;
-    EXPECT_EQ(fromFile.out, std::string("stored: ") + kModule + "\n");
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(text));
-    ExpectOnlyChanged(kModuleStream);
+    EXPECT_EQ(fromFile.out, std::string("stored: ") + kSmallModule + "\n");
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text));
+    ExpectOnlyChanged(kSmallModuleStream);
 
     const std::string shorter = "// коротко\r\n";
     for (const char* dash : {"", "-"}) {
         RunOptions in;
         in.input = shorter + dash;
-        std::vector<std::string> args = {"put", book_, kModule};
+        std::vector<std::string> args = {"put", book_, kSmallModule};
         if (*dash) args.push_back(dash);
         Outcome fromInput = Host(args, in);
         ASSERT_EQ(fromInput.status, 0) << fromInput.err;
-        EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(in.input)) << "with '" << dash << "'";
+        EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(in.input)) << "with '" << dash << "'";
     }
-    EXPECT_EQ(Host({"cat", book_, kModule}).out, shorter + "-");
+    EXPECT_EQ(Host({"cat", book_, kSmallModule}).out, shorter + "-");
 }
 
 TEST_F(HostTexts, PutOfTheSameTextLeavesTheFileAlone) {
     RunOptions same;
     same.input = *config_.documents[0].module;
-    Outcome r = Host({"put", book_, kModule}, same);
+    Outcome r = Host({"put", book_, kSmallModule}, same);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, std::string("unchanged: ") + kModule + "\n");
+    EXPECT_EQ(r.out, std::string("unchanged: ") + kSmallModule + "\n");
     ExpectFileUntouched();
 }
 
@@ -118,7 +115,7 @@ TEST_F(HostTexts, PutWritesNothingWhenTheTextCannotBeStored) {
     for (const auto& k : cases) {
         RunOptions in;
         in.input = k.input;
-        Outcome r = Host({"put", book_, kModule}, in);
+        Outcome r = Host({"put", book_, kSmallModule}, in);
         EXPECT_EQ(r.status, 1) << k.reason;
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(k.reason), std::string::npos) << r.err;
@@ -135,13 +132,13 @@ TEST_F(HostTexts, PutWritesNothingWhenTheTextCannotBeStored) {
 TEST_F(HostTexts, PutRawStoresTheBytesAndAByteOrderMarkIsDropped) {
     RunOptions raw;
     raw.input = Cp1251("сырые байты ") + std::string("\x01\xFF", 2);
-    ASSERT_EQ(Host({"--raw", "put", book_, kModule}, raw).status, 0);
-    EXPECT_EQ(InflatedText(file_, kModuleStream), raw.input);
+    ASSERT_EQ(Host({"--raw", "put", book_, kSmallModule}, raw).status, 0);
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), raw.input);
 
     RunOptions bom;
     bom.input = "\xEF\xBB\xBF" "с меткой\r\n";
-    ASSERT_EQ(Host({"put", book_, kModule}, bom).status, 0);
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251("с меткой\r\n"));
+    ASSERT_EQ(Host({"put", book_, kSmallModule}, bom).status, 0);
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251("с меткой\r\n"));
 }
 
 TEST_F(HostTexts, PutStoresEveryLoneLineFeedAsCrLf) {
@@ -157,52 +154,52 @@ TEST_F(HostTexts, PutStoresEveryLoneLineFeedAsCrLf) {
     for (const auto& k : cases) {
         RunOptions in;
         in.input = k.input;
-        ASSERT_EQ(Host({"put", book_, kModule}, in).status, 0);
-        EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(k.stored)) << k.stored;
-        ASSERT_EQ(Host({"--raw", "put", book_, kModule}, in).status, 0);
-        EXPECT_EQ(InflatedText(file_, kModuleStream), k.input) << "--raw: " << k.stored;
+        ASSERT_EQ(Host({"put", book_, kSmallModule}, in).status, 0);
+        EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(k.stored)) << k.stored;
+        ASSERT_EQ(Host({"--raw", "put", book_, kSmallModule}, in).status, 0);
+        EXPECT_EQ(InflatedText(file_, kSmallModuleStream), k.input) << "--raw: " << k.stored;
     }
 }
 
 TEST_F(HostTexts, EditStoresLoneLineFeedsAsCrLf) {
     // An editor that writes Unix line ends and changes nothing else: nothing to store.
-    Outcome same = Host({"edit", book_, kModule}, WithEditor(Editor("unix \"\"")));
+    Outcome same = Host({"edit", book_, kSmallModule}, WithEditor(Editor("unix \"\"")));
     ASSERT_EQ(same.status, 0) << same.err;
-    EXPECT_EQ(same.out, std::string("unchanged: ") + kModule + "\n");
+    EXPECT_EQ(same.out, std::string("unchanged: ") + kSmallModule + "\n");
     ExpectFileUntouched();
-    Outcome added = Host({"edit", book_, kModule}, WithEditor(Editor("unix \"// строка\"")));
+    Outcome added = Host({"edit", book_, kSmallModule}, WithEditor(Editor("unix \"// строка\"")));
     ASSERT_EQ(added.status, 0) << added.err;
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// строка\r\n"));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// строка\r\n"));
 }
 
 TEST_F(HostTexts, EditStoresWhatTheEditorChanged) {
-    Outcome r = Host({"edit", book_, kModule}, WithEditor(Editor("append \"// правка\"")));
+    Outcome r = Host({"edit", book_, kSmallModule}, WithEditor(Editor("append \"// правка\"")));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, std::string("stored: ") + kModule + "\n");
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// правка\r\n"));
-    ExpectOnlyChanged(kModuleStream);
+    EXPECT_EQ(r.out, std::string("stored: ") + kSmallModule + "\n");
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// правка\r\n"));
+    ExpectOnlyChanged(kSmallModuleStream);
 }
 
 TEST_F(HostTexts, EditHandsTheEditorTheTextInTheTerminalsEncoding) {
     std::string seen = scratch_.File("seen.txt");
-    Outcome r = Host({"edit", book_, kModule}, WithEditor(Editor("copy \"" + Utf8(seen) + "\"")));
+    Outcome r = Host({"edit", book_, kSmallModule}, WithEditor(Editor("copy \"" + Utf8(seen) + "\"")));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, std::string("unchanged: ") + kModule + "\n");
+    EXPECT_EQ(r.out, std::string("unchanged: ") + kSmallModule + "\n");
     EXPECT_EQ(FileBytes(seen), *config_.documents[0].module);
     ExpectFileUntouched();
 
-    Outcome raw = Host({"--raw", "edit", book_, kModule}, WithEditor(Editor("copy \"" + Utf8(seen) + "\"")));
+    Outcome raw = Host({"--raw", "edit", book_, kSmallModule}, WithEditor(Editor("copy \"" + Utf8(seen) + "\"")));
     ASSERT_EQ(raw.status, 0) << raw.err;
     EXPECT_EQ(FileBytes(seen), Cp1251(*config_.documents[0].module));
 }
 
 TEST_F(HostTexts, EditPrefersVisualToEditor) {
-    Outcome r = Host({"edit", book_, kModule}, WithEditor(Editor("append \"// A\""), Editor("fail \"// B\"")));
+    Outcome r = Host({"edit", book_, kSmallModule}, WithEditor(Editor("append \"// A\""), Editor("fail \"// B\"")));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// A\r\n"));
-    Outcome second = Host({"edit", book_, kModule}, WithEditor("", Editor("append \"// B\"")));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// A\r\n"));
+    Outcome second = Host({"edit", book_, kSmallModule}, WithEditor("", Editor("append \"// B\"")));
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(InflatedText(file_, kModuleStream), Cp1251(*config_.documents[0].module + "// A\r\n// B\r\n"));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// A\r\n// B\r\n"));
 }
 
 TEST_F(HostTexts, EditStoresNothingWhenTheEditorFailsOrTheTextCannotBeStored) {
@@ -215,12 +212,12 @@ TEST_F(HostTexts, EditStoresNothingWhenTheEditorFailsOrTheTextCannotBeStored) {
         {"\"" + Utf8(scratch_.File("no-such-editor.exe")) + "\"", "cannot start the editor"},
     };
     for (const auto& k : cases) {
-        Outcome r = Host({"edit", book_, kModule}, WithEditor(k.editor));
+        Outcome r = Host({"edit", book_, kSmallModule}, WithEditor(k.editor));
         EXPECT_EQ(r.status, 1) << k.reason;
         EXPECT_NE(r.err.find(k.reason), std::string::npos) << r.err;
         ExpectFileUntouched();
     }
-    Outcome kept = Host({"edit", book_, kModule}, WithEditor(Editor("append \"// ✓\"")));
+    Outcome kept = Host({"edit", book_, kSmallModule}, WithEditor(Editor("append \"// ✓\"")));
     EXPECT_NE(kept.err.find("kept in"), std::string::npos) << kept.err;
 }
 

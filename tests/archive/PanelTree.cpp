@@ -8,6 +8,7 @@
 #include "common/ComPtr.h"
 
 #include "mdbuilder/CompoundFileWriter.h"
+#include "tests/support/MdObjects.h"
 #include "tests/support/MdPanelTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -72,36 +73,31 @@ PanelTree GatherTree(host::Panel& panel) {
 }
 
 host::MdConfig EveryKindWithTwins() {
+    using testing_support::NamedObject;
     host::MdConfig c;
     c.globalModule = "Перем Глоб;\r\nПроцедура ПриНачалеРаботыСистемы()\r\nКонецПроцедуры\r\n";
     c.description = "Учет товаров и услуг";
-    auto object = [](uint32_t id, const char* name) {
-        host::MdObject o;
-        o.id = id;
-        o.names[0] = name;
-        return o;
-    };
-    host::MdObject cat = object(11, "Товары");
+    host::MdObject cat = NamedObject(11, "Товары");
     cat.workbook = "// форма элемента\r\n";
     cat.groupForm = "// форма группы\r\n";
     cat.description = "Справочник товаров";
     cat.forms.push_back(host::MdForm{12, "ФормаСписка", std::string("// форма списка\r\n")});
     c.catalogs.push_back(cat);
-    host::MdObject twin = object(13, "Товары");
+    host::MdObject twin = NamedObject(13, "Товары");
     twin.workbook = "// второй справочник товаров\r\n";
     c.catalogs.push_back(twin);
-    host::MdObject doc = object(27, "Приход");
+    host::MdObject doc = NamedObject(27, "Приход");
     doc.workbook = "Процедура ПриОткрытии()\r\nКонецПроцедуры\r\n";
     doc.module = std::string(100000, 'x') + "\r\n";  // a text that takes several pieces to inflate
     doc.description = "Приходная накладная";
     c.documents.push_back(doc);
-    host::MdObject journal = object(31, "Журнал");
+    host::MdObject journal = NamedObject(31, "Журнал");
     journal.forms.push_back(host::MdForm{32, "Основная", std::string("// журнал\r\n")});
     c.journals.push_back(journal);
-    host::MdObject report = object(41, "Остатки");
+    host::MdObject report = NamedObject(41, "Остатки");
     report.workbook = "// отчет\r\n";
     c.reports.push_back(report);
-    host::MdObject calcKind = object(61, "Оклад");
+    host::MdObject calcKind = NamedObject(61, "Оклад");
     calcKind.module = "// расчет оклада\r\n";
     c.calcKinds.push_back(calcKind);
     return c;

@@ -3,6 +3,7 @@
 // and whatever no folder shows among the other texts, named by its storages.
 #include <windows.h>
 
+#include "tests/support/MdObjects.h"
 #include "tests/support/MdPanelTest.h"
 #include "tests/support/PanelWalk.h"
 
@@ -13,25 +14,13 @@ using host::MdConfig;
 using host::MdForm;
 using host::MdObject;
 using testing_support::BytesThroughItem;
+using testing_support::Concat;
 using testing_support::EnterFolder;
 using testing_support::ItemNamed;
+using testing_support::kSevenFolders;
 using testing_support::MdPanelTest;
+using testing_support::NamedObject;
 using testing_support::NamesOf;
-
-const std::vector<std::string> kSevenFolders = {"Документы", "Справочники", "Журналы", "Отчеты", "Обработки",
-                                                "Журналы расчетов", "Виды расчетов"};
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-MdObject Named(uint32_t id, const std::string& name) {
-    MdObject o;
-    o.id = id;
-    o.names[0] = name;
-    return o;
-}
 
 // In the shape of the real files: descriptions under "TypedText", an accounting part with its
 // forms, the configuration's form, and texts of kinds no folder knows.
@@ -41,12 +30,12 @@ MdConfig RealShaped() {
     c.globalModule = "Перем Глоб;\r\n";
     c.description = "Конфигурация";
     c.configurationForm = "// форма конфигурации\r\nПроцедура ПриОткрытии()\r\nКонецПроцедуры\r\n";
-    MdObject catalog = Named(12, "Номенклатура");
+    MdObject catalog = NamedObject(12, "Номенклатура");
     catalog.workbook = "// элемент";
     catalog.description = "Описание справочника";
     catalog.forms = {{13, "ФормаСписка", std::string("// список")}};
     c.catalogs = {catalog};
-    MdObject chart = Named(57, "Основной");
+    MdObject chart = NamedObject(57, "Основной");
     chart.description = "Описание плана";
     chart.forms = {{8, "ФормаСписка", std::string("// список счетов")}};
     c.accountCharts = {chart};
@@ -235,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The account form of a chart whose id is the record's: the chart's folder shows it.
         AccountingCase{"ChartOfTheRecordsId",
                        [](MdConfig& c) {
-                           MdObject chart = Named(2, "Основной");
+                           MdObject chart = NamedObject(2, "Основной");
                            chart.workbook = "// форма счета";
                            c.accountCharts = {chart};
                            MdAccounting a;

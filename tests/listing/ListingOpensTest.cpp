@@ -15,6 +15,7 @@
 #include "mdfile/storage/MetadataText.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
+#include "tests/support/MdObjects.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -22,18 +23,7 @@ namespace {
 using host::MdAccounting;
 using host::MdConfig;
 using host::MdObject;
-
-MdObject WithEveryText(uint32_t id, const std::string& name) {
-    MdObject o;
-    o.id = id;
-    o.names[0] = name;
-    o.workbook = "// форма " + name;
-    o.groupForm = "// группа";
-    o.module = "Процедура А() КонецПроцедуры";
-    o.description = "Описание";
-    o.forms = {{id + 1000, "Форма" + name, std::string("// список")}, {id + 2000, "БезТекста", std::nullopt}};
-    return o;
-}
+using testing_support::ObjectWithEveryText;
 
 // Every category with objects holding every text they can, the root's texts, the accounting
 // part's forms: every text of the file has its folder.
@@ -46,7 +36,7 @@ MdConfig EveryTextShown() {
     uint32_t id = 10;
     for (auto* list : {&c.catalogs, &c.documents, &c.journals, &c.reports, &c.processings, &c.accountCharts,
                        &c.calcJournals, &c.calcKinds}) {
-        for (int i = 0; i < 6; ++i, ++id) list->push_back(WithEveryText(id, "Объект" + std::to_string(id)));
+        for (int i = 0; i < 6; ++i, ++id) list->push_back(ObjectWithEveryText(id, "Объект" + std::to_string(id)));
     }
     MdAccounting a;
     a.id = 2;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "mdbuilder/CompoundFileWriter.h"
+#include "tests/support/MdObjects.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace {
@@ -14,6 +15,7 @@ using testing_support::BytesThroughItem;
 using testing_support::EnterFolder;
 using testing_support::ItemNamed;
 using testing_support::MdPanelTest;
+using testing_support::NamedObject;
 using testing_support::NamesOf;
 
 struct Expected {
@@ -29,25 +31,18 @@ struct LevelCase {
     std::vector<Expected> items;
 };
 
-MdObject Named(uint32_t id, const std::string& name) {
-    MdObject o;
-    o.id = id;
-    o.names[0] = name;
-    return o;
-}
-
 // Every object sits among others of its kind, so that a lookup by the wrong id shows.
 const LevelCase kLevels[] = {
     {"Catalog", "Справочники",
      [](MdConfig& c) {
-         MdObject o = Named(12, "Номенклатура");
+         MdObject o = NamedObject(12, "Номенклатура");
          o.workbook = "// форма элемента";
          o.groupForm = "// форма группы\r\n";
          o.description = "Товары и услуги";
          o.forms = {{13, "ФормаСписка", std::string("// список")},
                     {15, "БезМодуля", std::nullopt},
                     {14, "ФормаВыбора", std::string("// выбор\r\nПерем А;")}};
-         MdObject other = Named(20, "Склады");
+         MdObject other = NamedObject(20, "Склады");
          other.workbook = "// чужая форма";
          other.description = "чужое";
          other.forms = {{21, "ЧужаяФорма", std::string("x")}};
@@ -61,11 +56,11 @@ const LevelCase kLevels[] = {
       {"ФормаВыбора", "SubList/SubList_Number14/WorkBook/MD Programm text"}}},
     {"Document", "Документы",
      [](MdConfig& c) {
-         MdObject o = Named(27, "Приход");
+         MdObject o = NamedObject(27, "Приход");
          o.workbook = "// модуль формы";
          o.module = "Процедура ОбработкаПроведения()\r\nКонецПроцедуры";
          o.description = "Приход товаров";
-         MdObject other = Named(28, "Расход");
+         MdObject other = NamedObject(28, "Расход");
          other.workbook = "x";
          other.module = "y";
          other.description = "z";
@@ -77,7 +72,7 @@ const LevelCase kLevels[] = {
       {"Описание", "TypedText/UserHelp_Number27/MD Programm text"}}},
     {"Journal", "Журналы",
      [](MdConfig& c) {
-         MdObject o = Named(28, "Сводка");
+         MdObject o = NamedObject(28, "Сводка");
          o.forms = {{29, "ФормаСписка", std::string("// журнал")}, {30, "ФормаОтбора", std::string("// отбор")}};
          o.description = "Журнал документов";
          c.journals = {o};
@@ -88,17 +83,17 @@ const LevelCase kLevels[] = {
       {"Описание", "TypedText/UserHelp_Number28/MD Programm text"}}},
     {"Report", "Отчеты",
      [](MdConfig& c) {
-         MdObject o = Named(33, "Остатки");
+         MdObject o = NamedObject(33, "Остатки");
          o.workbook = "Процедура Сформировать()\r\nКонецПроцедуры";
          o.description = "Остатки на складе";
-         c.reports = {Named(32, "Пустой"), o};
+         c.reports = {NamedObject(32, "Пустой"), o};
      },
      "Остатки",
      {{"Модуль отчета", "Report/Report_Number33/WorkBook/MD Programm text"},
       {"Описание", "UserHelp_Number33/MD Programm text"}}},
     {"Processing", "Обработки",
      [](MdConfig& c) {
-         MdObject o = Named(34, "Перепроведение");
+         MdObject o = NamedObject(34, "Перепроведение");
          o.workbook = "// обработка";
          o.description = "Перепроводит документы";
          c.processings = {o};
@@ -108,7 +103,7 @@ const LevelCase kLevels[] = {
       {"Описание", "TypedText/UserHelp_Number34/MD Programm text"}}},
     {"AccountChart", "Планы счетов",
      [](MdConfig& c) {
-         MdObject o = Named(57, "Основной");
+         MdObject o = NamedObject(57, "Основной");
          o.workbook = "// форма счета";
          o.description = "Основной план счетов";
          o.forms = {{8, "ФормаСписка", std::string("// список счетов")}};
@@ -120,7 +115,7 @@ const LevelCase kLevels[] = {
       {"ФормаСписка", "AccountChartList/AccountChartList_Number8/WorkBook/MD Programm text"}}},
     {"CalcJournal", "Журналы расчетов",
      [](MdConfig& c) {
-         MdObject o = Named(45, "Зарплата");
+         MdObject o = NamedObject(45, "Зарплата");
          o.forms = {{46, "ФормаЖурнала", std::string("// журнал расчетов")}};
          o.description = "Расчет зарплаты";
          c.calcJournals = {o};
@@ -130,10 +125,10 @@ const LevelCase kLevels[] = {
       {"Описание", "UserHelp_Number45/MD Programm text"}}},
     {"CalcKind", "Виды расчетов",
      [](MdConfig& c) {
-         MdObject o = Named(54, "Оклад");
+         MdObject o = NamedObject(54, "Оклад");
          o.module = "Процедура Расчет()\r\nКонецПроцедуры";
          o.description = "Оклад по дням";
-         c.calcKinds = {Named(53, "Премия"), o};
+         c.calcKinds = {NamedObject(53, "Премия"), o};
      },
      "Оклад",
      {{"Модуль расчета", "TypedText/CalcAlg_Number54/MD Programm text"},
@@ -394,9 +389,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, DescriptionOfEveryKind, ::testing::ValuesIn(Des
 
 TEST_F(ObjectListing, NumberedStorageWithoutWorkbookOrTextGivesNoItem) {
     MdConfig config;
-    MdObject a = Named(33, "БезКниги");
+    MdObject a = NamedObject(33, "БезКниги");
     a.description = "есть";
-    MdObject b = Named(35, "БезТекста");
+    MdObject b = NamedObject(35, "БезТекста");
     b.description = "есть";
     config.reports = {a, b};
     config.extraStorages = {"Report/Report_Number33", "Report/Report_Number35/WorkBook"};
@@ -413,7 +408,7 @@ TEST_F(ObjectListing, NumberedStorageWithoutWorkbookOrTextGivesNoItem) {
 
 TEST_F(ObjectListing, FormNamesThatCouldChangeAPathAreMadeSafe) {
     MdConfig config;
-    MdObject j = Named(28, "Сводка");
+    MdObject j = NamedObject(28, "Сводка");
     j.forms = {{29, "..\\..\\autoexec.bat", std::string("x")}, {30, "..", std::string("y")},
                {31, "C:Форма", std::string("z")}};
     config.journals = {j};
@@ -425,9 +420,9 @@ TEST_F(ObjectListing, FormNamesThatCouldChangeAPathAreMadeSafe) {
 
 TEST_F(ObjectListing, AnEmptyFormGroupListsNoFormsOfTheNextObject) {
     MdConfig config;
-    MdObject bare = Named(12, "БезФорм");
+    MdObject bare = NamedObject(12, "БезФорм");
     bare.description = "есть";
-    MdObject next = Named(20, "Склады");
+    MdObject next = NamedObject(20, "Склады");
     next.forms = {{21, "ФормаСписка", std::string("// список складов")}, {22, "ФормаВыбора", std::string("x")}};
     config.catalogs = {bare, next};
     auto panel = OpenCategory(config, "Справочники");

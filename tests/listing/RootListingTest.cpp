@@ -10,13 +10,12 @@ namespace {
 using host::MdConfig;
 using host::MdObject;
 using testing_support::BytesThroughItem;
+using testing_support::Concat;
 using testing_support::EnterFolder;
 using testing_support::ItemNamed;
+using testing_support::kSevenFolders;
 using testing_support::MdPanelTest;
 using testing_support::NamesOf;
-
-const std::vector<std::string> kSevenFolders = {"Документы", "Справочники", "Журналы", "Отчеты",
-                                                "Обработки", "Журналы расчетов", "Виды расчетов"};
 
 MdConfig CompleteConfig() {
     MdConfig c;
@@ -28,11 +27,6 @@ MdConfig CompleteConfig() {
     doc.workbook = "Процедура Провести()\r\nКонецПроцедуры\r\n";
     c.documents.push_back(doc);
     return c;
-}
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 class RootListing : public MdPanelTest {};

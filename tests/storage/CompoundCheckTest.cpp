@@ -10,6 +10,7 @@
 #include "mdfile/storage/CompoundCheck.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 #include "tests/storage/CompoundDamage.h"
+#include "tests/support/MdObjects.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -85,17 +86,7 @@ std::vector<std::string> PlatformTree(const std::string& file) {
 }
 
 MdObject Object(uint32_t id, const std::string& name, bool texts) {
-    MdObject o;
-    o.id = id;
-    o.names[0] = name;
-    if (texts) {
-        o.workbook = "// форма " + name;
-        o.groupForm = "// группа";
-        o.module = "Процедура А() КонецПроцедуры";
-        o.description = "Описание";
-        o.forms = {{id + 1000, "Форма" + name, std::string("// список")}, {id + 2000, "БезТекста", std::nullopt}};
-    }
-    return o;
+    return texts ? testing_support::ObjectWithEveryText(id, name) : testing_support::NamedObject(id, name);
 }
 
 struct FixtureKind {

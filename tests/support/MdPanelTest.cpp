@@ -19,6 +19,14 @@ std::unique_ptr<host::Panel> MdPanelTest::OpenPanel(const std::string& path) {
     return panel;
 }
 
+const std::vector<std::string> kSevenFolders = {"Документы", "Справочники", "Журналы", "Отчеты",
+                                                "Обработки", "Журналы расчетов", "Виды расчетов"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::string Utf8(const std::string& oem) { return host::OemToUtf8(oem); }
 
 std::vector<std::string> NamesOf(const host::Panel& panel) {

@@ -22,6 +22,11 @@ protected:
     size_t Warnings() const { return host_->Messages.size(); }
 };
 
+// The root's category folders in the panel's order, when the file has no charts of accounts.
+extern const std::vector<std::string> kSevenFolders;
+// The names of a, then those of b.
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // The items' names as UTF-8.
 std::vector<std::string> NamesOf(const host::Panel& panel);
 // An item by its UTF-8 name; null when absent.

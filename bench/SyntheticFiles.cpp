@@ -11,6 +11,7 @@
 #include "common/ComPtr.h"
 #include "host/HostFiles.h"
 #include "mdbuilder/CompoundFileWriter.h"
+#include "mdbuilder/ElementNames.h"
 
 namespace bench {
 
@@ -280,18 +281,6 @@ std::wstring Wide(const std::string& s) {
     return w;
 }
 
-std::vector<std::string> Parts(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
-
 // Reads every stream back through the platform, each storage opened once on the way.
 bool ReadsBack(const std::string& file, const std::vector<std::pair<std::string, std::string>>& streams,
                std::string& error) {
@@ -303,7 +292,7 @@ bool ReadsBack(const std::string& file, const std::vector<std::pair<std::string,
         return false;
     }
     std::vector<std::pair<std::vector<std::string>, const std::string*>> sorted;
-    for (const auto& [path, bytes] : streams) sorted.emplace_back(Parts(path), &bytes);
+    for (const auto& [path, bytes] : streams) sorted.emplace_back(host::ElementNames(path), &bytes);
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> openNames;
     std::vector<ComPtr<IStorage>> open;  // open[i] holds openNames[0..i]

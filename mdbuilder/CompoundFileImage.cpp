@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "mdbuilder/ElementNames.h"
+
 #ifdef _WINDOWS_
 #error "the compound file image must stay free of Windows headers"
 #endif
@@ -71,18 +73,6 @@ bool ValidName(const std::string& name) {
         if (c < 0x20 || c > 0x7E || c == '/' || c == '\\' || c == ':' || c == '!') return false;
     }
     return true;
-}
-
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
 }
 
 // The node at the path, made as storages where missing; null when a name is not valid or a
@@ -171,12 +161,12 @@ std::string CompoundFileImage(const std::vector<std::string>& storages,
     root.name = "Root Entry";
     root.type = kRoot;
     for (const auto& path : storages) {
-        auto parts = SplitPath(path);
+        auto parts = ElementNames(path);
         Node* n = Reach(root, parts, parts.size());
         if (!n || n->type == kStream) return {};
     }
     for (const auto& [path, bytes] : streams) {
-        auto parts = SplitPath(path);
+        auto parts = ElementNames(path);
         if (parts.empty()) return {};
         Node* n = Reach(root, parts, parts.size());
         if (!n || n == &root || !n->children.empty()) return {};

@@ -9,6 +9,7 @@
 #include "common/ComPtr.h"
 #include "common/Win32Handles.h"
 #include "mdbuilder/CompoundFileImage.h"
+#include "mdbuilder/ElementNames.h"
 
 namespace host {
 
@@ -76,13 +77,7 @@ std::wstring Wide(const std::string& utf8) {
 
 std::vector<std::wstring> Split(const std::string& path) {
     std::vector<std::wstring> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        if (slash > start) parts.push_back(Wide(path.substr(start, slash - start)));
-        start = slash + 1;
-    }
+    for (const std::string& name : ElementNames(path)) parts.push_back(Wide(name));
     return parts;
 }
 

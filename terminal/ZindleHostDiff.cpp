@@ -6,13 +6,14 @@
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostExportFiles.h"
 #include "terminal/ZindleHostLineDiff.h"
+#include "terminal/ZindleHostOutcome.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
 
 namespace {
 
-constexpr int kDifferent = 1, kTrouble = 2;
+constexpr int kDifferent = 1;
 
 // A stored text in UTF-8 for the diff (the bytes with --raw).
 std::string DiffForm(const std::string& stored, bool raw) {
@@ -61,28 +62,14 @@ int Compare(const HostOptions& options, const Args& args) {
         WriteOut("Only in " + ShownPath(dir) + ": " + shown + "\n");
         status = kDifferent;
     }
-    if (session.FoldersNotListed()) {
-        WriteErr("zindle: " + NotListed(session.FoldersNotListed()) + "\n");
-        return kTrouble;
-    }
-    if (trouble) {
-        WriteErr("zindle: " + std::to_string(trouble) + " text(s) could not be compared\n");
-        return kTrouble;
-    }
-    return status;
+    return AfterPass(session, trouble, "compared", status);
 }
 
 }  // namespace
 
 int Diff(const HostOptions& options, const Args& args) {
     ExpectArgs("diff", args, 2, 2);
-    try {
-        return Compare(options, args);
-    } catch (const Failure& f) {
-        // 1 means "different" here, as for diff: trouble is 2.
-        if (f.status == kDifferent) throw Failure(f.what(), kTrouble);
-        throw;
-    }
+    return WithOutcomeStatus(Compare, options, args);  // 1 means "different" here
 }
 
 }  // namespace zhost

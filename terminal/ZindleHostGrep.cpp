@@ -4,13 +4,14 @@
 #include <windows.h>
 
 #include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostOutcome.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
 
 namespace {
 
-constexpr int kNoMatch = 1, kTrouble = 2;
+constexpr int kNoMatch = 1;
 
 // Matched over UTF-16, so that '.' and classes take whole Cyrillic letters; -i folds both
 // sides to lower case as Windows folds them (Cyrillic too).
@@ -64,28 +65,14 @@ int Search(const HostOptions& options, const Args& args) {
         }
         WriteOut(out);
     }
-    if (session.FoldersNotListed()) {
-        WriteErr("zindle: " + NotListed(session.FoldersNotListed()) + "\n");
-        return kTrouble;
-    }
-    if (trouble) {
-        WriteErr("zindle: " + std::to_string(trouble) + " text(s) could not be searched\n");
-        return kTrouble;
-    }
-    return matched ? 0 : kNoMatch;
+    return AfterPass(session, trouble, "searched", matched ? 0 : kNoMatch);
 }
 
 }  // namespace
 
 int Grep(const HostOptions& options, const Args& args) {
     ExpectArgs("grep", args, 2, 3);
-    try {
-        return Search(options, args);
-    } catch (const Failure& f) {
-        // 1 means "nothing matched" here, as for grep: trouble is 2.
-        if (f.status == kNoMatch) throw Failure(f.what(), kTrouble);
-        throw;
-    }
+    return WithOutcomeStatus(Search, options, args);  // 1 means "nothing matched" here
 }
 
 }  // namespace zhost

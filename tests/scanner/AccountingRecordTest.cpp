@@ -9,6 +9,7 @@
 
 #include "mdfile/scanner/AccountingRecord.h"
 #include "tests/scanner/GuardedText.h"
+#include "tests/scanner/RenderedForms.h"
 #include "tests/support/MetadataTextBytes.h"
 
 namespace {
@@ -52,15 +53,6 @@ std::string Config(const std::string& buh) {
     return ShortPrefixed(Lines({"{", "{\"MainDataContDef\",\"80\",\"10011\",\"7120\"},", "{\"SbCnts\",",
                            "{\"12\",\"Buh\",\"\",\"\",", "{\"Form\",", "{\"13\",\"NotThisOne\",\"\",\"\"}}}},"}) +
                     "\r\n" + buh + "\r\n{\"CRC\",\"1\"}}");
-}
-
-std::string Render(const std::vector<FormRecord>& forms) {
-    std::string s;
-    for (const FormRecord& f : forms) {
-        if (!s.empty()) s += "; ";
-        s += std::to_string(f.Id) + ":" + f.Name;
-    }
-    return s;
 }
 
 struct Scanned {

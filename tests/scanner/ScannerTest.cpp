@@ -15,6 +15,7 @@
 
 #include "mdfile/scanner/MetadataScanner.h"
 #include "tests/scanner/GuardedText.h"
+#include "tests/scanner/RenderedForms.h"
 #include "tests/support/MetadataTextBytes.h"
 
 namespace {
@@ -101,15 +102,6 @@ std::string Render(const std::vector<ObjectRecord>& records) {
     for (const ObjectRecord& r : records) {
         if (!s.empty()) s += "; ";
         s += RenderOne(r);
-    }
-    return s;
-}
-
-std::string Render(const std::vector<FormRecord>& forms) {
-    std::string s;
-    for (const FormRecord& f : forms) {
-        if (!s.empty()) s += "; ";
-        s += std::to_string(f.Id) + ":" + f.Name;
     }
     return s;
 }

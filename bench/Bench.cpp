@@ -210,7 +210,7 @@ struct SizeResult {
     size_t metadataBytes = 0;
     int categoryItems = 0, objectItems = 0;
     bool inflatedSizes = false;
-    Pair root, rootOpen, rootList, category, object, getFiles, putFiles;
+    Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles;
     Memory memory;
 };
 
@@ -360,6 +360,33 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
             return ok == 1;
         },
         [&] { return bench::OpenAndReadStreams(floorName, rootStreams, r.inflatedSizes, true); });
+
+    // The first opening of a file, which nothing kept from an earlier opening serves: each turn
+    // on a copy of its own (another file to the file system; all kept until the end, so that
+    // none is made where a removed one was).
+    {
+        std::vector<std::string> copies;
+        std::unique_ptr<Bench> cold;
+        bool opTurn = false;
+        r.rootCold = TimeInTurns(
+            o.reps,
+            [&] {
+                HANDLE h = cold ? cold->Open() : nullptr;
+                if (!h) return false;
+                int ok = cold->ListOnce(h);
+                api.ClosePlugin(h);
+                return ok == 1;
+            },
+            [&] { return bench::OpenAndReadStreams(floorName, rootStreams, r.inflatedSizes, true); },
+            [&] {
+                opTurn = !opTurn;
+                if (!opTurn) return;
+                copies.push_back(host::JoinPath(scratch, "COLD" + std::to_string(copies.size()) + ".MD"));
+                cold.reset(CopyTo(cached, copies.back()) ? new Bench(host, copies.back()) : nullptr);
+            });
+        cold.reset();
+        for (const std::string& copy : copies) DeleteFileA(copy.c_str());
+    }
 
     // The two parts of it: the open loads both libraries, which nothing else can do for it.
     const std::string zipLibrary = host::JoinPath(o.pluginDir, "ZIPDLL.LIB");
@@ -563,7 +590,8 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         std::string category = "category listing (" + std::to_string(r.categoryItems) + " items)";
         std::string object = "object listing (" + std::to_string(r.objectItems) + " items, forms)";
         std::string text = std::to_string(o.timedText / 1024) + " KB text";
-        PrintRow("OpenFilePlugin + root listing", r.root, 1.5, goals, r.objects);
+        PrintRow("OpenFilePlugin+root, first open", r.rootCold, 1.5, goals, r.objects);
+        PrintRow("OpenFilePlugin+root, reopened", r.root, 1.5, goals, r.objects);
         std::vector<Goal> parts;  // shown, not judged
         PrintRow("  of which OpenFilePlugin+Close *", r.rootOpen, 0, parts, r.objects);
         PrintRow("  of which GetFindData", r.rootList, 0, parts, r.objects);

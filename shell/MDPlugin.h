@@ -34,9 +34,20 @@ struct MDPlugin : MdOpening {
     std::vector<FolderStep> Entered;       // the folders entered from the root, the current one last
     uint32_t ObjectId = 0;                 // the current folder's, as Entered ends
     int Level = kRootLevel;
+    // The folder items of one listing, their names in one block: a category of thousands of
+    // objects is remembered at every listing, without an allocation per name.
+    struct FolderList {
+        struct Entry {
+            int level;
+            uint32_t objectId;
+            size_t nameAt, nameLength;
+        };
+        std::vector<Entry> entries;
+        std::string names;
+    };
     // The folder items of the folders listed since the metadata text was last loaded, by the
     // folder's path text, and the name setting they were listed under: names are looked up here.
-    std::map<std::string, std::vector<FolderStep>> FolderItems;
+    std::map<std::string, FolderList> FolderItems;
     int FolderItemsForName = -1;
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
@@ -48,9 +59,9 @@ struct MDPlugin : MdOpening {
     // The items of any folder, as GetFindData hands them over (names made unique in it); 1 when
     // the folder was listed. The instance's own folder does not change.
     int ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count);
-    // The folder item named so (without regard to case) in the folder reached by the steps;
-    // null when it holds none or does not list.
-    const FolderStep* FolderNamed(const std::vector<FolderStep>& at, const std::string& name);
+    // The folder item named so (without regard to case) in the folder reached by the steps,
+    // into found; false when it holds none or does not list.
+    bool FolderNamed(const std::vector<FolderStep>& at, const std::string& name, FolderStep& found);
     // Keeps the folder items of a listing of the folder at the path text.
     void RememberFolders(const std::string& path, const PluginPanelItem* items, int count);
     void GetOpenPluginInfo(OpenPluginInfo* info);

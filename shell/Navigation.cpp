@@ -76,16 +76,19 @@ void MDPlugin::RememberFolders(const std::string& path, const PluginPanelItem* i
         FolderItems.clear();
         FolderItemsForName = g_Module.ForName;
     }
-    std::vector<FolderStep>& folders = FolderItems[path];
-    folders.clear();
+    FolderList& folders = FolderItems[path];
+    folders.entries.clear();
+    folders.names.clear();
     for (int i = 0; i < count; ++i) {
         const PluginPanelItem& item = items[i];
         if (!(item.dwFileAttributes & kFolderAttribute)) continue;
-        folders.push_back({static_cast<int>(item.UserData), item.PackSizeHigh, item.cFileName});
+        const size_t length = strnlen(item.cFileName, sizeof item.cFileName);
+        folders.entries.push_back({static_cast<int>(item.UserData), item.PackSizeHigh, folders.names.size(), length});
+        folders.names.append(item.cFileName, length);
     }
 }
 
-const FolderStep* MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const std::string& name) {
+bool MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const std::string& name, FolderStep& found) {
     const std::string path = PathOf(at);
     if (FolderItemsForName != g_Module.ForName || FolderItems.find(path) == FolderItems.end()) {
         PluginPanelItem* items = nullptr;
@@ -94,13 +97,19 @@ const FolderStep* MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const
                                       : ListFolder(at.back().level, at.back().objectId, &items, &count);
         if (listed == 1) RememberFolders(path, items, count);
         FreeItemArray(items);
-        if (listed != 1) return nullptr;
+        if (listed != 1) return false;
     }
-    const std::wstring key = FoldedName(name.c_str());
-    for (const FolderStep& folder : FolderItems[path]) {
-        if (FoldedName(folder.name.c_str()) == key) return &folder;
+    const std::string key = NameKey(name.c_str());
+    const FolderList& folders = FolderItems[path];
+    for (const FolderList::Entry& folder : folders.entries) {
+        const std::string folderName = folders.names.substr(folder.nameAt, folder.nameLength);
+        if (NameKey(folderName.c_str()) != key) continue;
+        found.level = folder.level;
+        found.objectId = folder.objectId;
+        found.name = folderName;
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
 int MDPlugin::SetDirectory(const char* dir) {
@@ -124,9 +133,9 @@ int MDPlugin::SetDirectory(const char* dir) {
             path.pop_back();
             continue;
         }
-        const FolderStep* next = FolderNamed(path, name);
-        if (!next) return 0;
-        path.push_back(*next);
+        FolderStep next;
+        if (!FolderNamed(path, name, next)) return 0;
+        path.push_back(std::move(next));
     }
     const std::string text = PathOf(path);
     if (text.size() >= sizeof CurDir) return 0;

@@ -1,10 +1,12 @@
 #include "mdfile/listing/PanelItems.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <windows.h>
 
@@ -14,14 +16,28 @@
 
 namespace {
 
-// The room of an array holding count items: it doubles whenever it is full, so it follows from
-// the count alone (every array starts empty). Growing by one item at a time made a listing of
-// thousands of objects copy the array over and over.
-size_t RoomFor(size_t count) {
-    size_t room = count ? 1 : 0;
-    while (room < count) room *= 2;
-    return room;
+// Every item array starts with a head that tells its room, which doubles whenever an append
+// finds it full: growing by one item at a time made a listing of thousands of objects copy the
+// array over and over. The host gets the address of the first item.
+struct ArrayHead {
+    size_t room;
+};
+constexpr size_t kHeadBytes = 16;  // keeps the items as aligned as the allocation
+static_assert(sizeof(ArrayHead) <= kHeadBytes, "the head fits before the items");
+
+ArrayHead* HeadOf(PluginPanelItem* items) {
+    return reinterpret_cast<ArrayHead*>(reinterpret_cast<char*>(items) - kHeadBytes);
 }
+PluginPanelItem* ItemsOf(void* block) {
+    return reinterpret_cast<PluginPanelItem*>(static_cast<char*>(block) + kHeadBytes);
+}
+
+// The largest array freed lately, kept for the next listing to fill. An array of thousands of
+// items is memory the platform hands out fresh and takes back at every free, and the first
+// touch of each of its pages costs more than filling it: a category listed again and again
+// (the host lists a folder at every refresh) would pay that each time.
+std::atomic<ArrayHead*> g_Spare{nullptr};
+constexpr size_t kSpareFromBytes = 64u << 10;  // smaller arrays come from the heap's own reuse
 
 bool SeekToStart(IStream* stream) {
     LARGE_INTEGER zero{};
@@ -60,14 +76,20 @@ std::wstring FoldedName(const char* oem) {
 }
 
 PluginPanelItem* AppendItem(PluginPanelItem** items, int count) {
-    if (count < 0) return nullptr;
-    size_t n = static_cast<size_t>(count) + 1;
-    if (n > RoomFor(static_cast<size_t>(count))) {
-        size_t room = RoomFor(n);
-        if (room > SIZE_MAX / sizeof(PluginPanelItem)) return nullptr;
-        void* grown = std::realloc(*items, room * sizeof(PluginPanelItem));
-        if (!grown) return nullptr;  // the old array stays valid and counted
-        *items = static_cast<PluginPanelItem*>(grown);
+    if (count < 0 || (!*items && count != 0)) return nullptr;
+    if (!*items) {
+        if (ArrayHead* spare = g_Spare.exchange(nullptr)) *items = ItemsOf(spare);
+    }
+    const size_t room = *items ? HeadOf(*items)->room : 0;
+    const size_t n = static_cast<size_t>(count) + 1;
+    if (n > room) {
+        size_t grown = room ? room : 1;
+        while (grown < n) grown *= 2;
+        if (grown > (SIZE_MAX - kHeadBytes) / sizeof(PluginPanelItem)) return nullptr;
+        void* block = std::realloc(*items ? HeadOf(*items) : nullptr, kHeadBytes + grown * sizeof(PluginPanelItem));
+        if (!block) return nullptr;  // the old array stays valid and counted
+        static_cast<ArrayHead*>(block)->room = grown;
+        *items = ItemsOf(block);
     }
     PluginPanelItem* item = *items + count;
     std::memset(item, 0, sizeof *item);
@@ -151,22 +173,145 @@ void ShowTextLengths(PluginPanelItem* items, int count) {
     }
 }
 
+namespace {
+
+// Item names (OEM) folded byte by byte, where the OEM code page is single-byte: each byte
+// becomes the first byte whose character upper-cases to the same character as its own, so two
+// names fold alike exactly when FoldedName makes them equal, without a conversion per name.
+// Null where the code page has characters of several bytes.
+const unsigned char* OemFoldTable() {
+    static unsigned char table[256];
+    static int state = 0;  // 0 not made, 1 made, -1 not usable
+    if (state == 0) {
+        state = -1;
+        CPINFO oem{};
+        if (GetCPInfo(CP_OEMCP, &oem) && oem.MaxCharSize == 1) {
+            wchar_t upper[256] = {};
+            bool converted = true;
+            for (int b = 1; b < 256 && converted; ++b) {
+                const char byte = static_cast<char>(b);
+                converted = MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, &upper[b], 1) == 1;
+                if (converted) CharUpperBuffW(&upper[b], 1);
+            }
+            if (converted) {
+                table[0] = 0;
+                for (int b = 1; b < 256; ++b) {
+                    int first = 1;
+                    while (upper[first] != upper[b]) ++first;
+                    table[b] = static_cast<unsigned char>(first);
+                }
+                state = 1;
+            }
+        }
+    }
+    return state == 1 ? table : nullptr;
+}
+
+// The keys of the names taken so far in one listing, in one block of memory and an open
+// addressing table over it: a listing of thousands of names allocates nothing per name.
+class TakenNames {
+public:
+    explicit TakenNames(size_t expected) {
+        size_t room = 16;
+        while (room < expected * 2) room *= 2;
+        slots_.assign(room, kEmpty);
+        keys_.reserve(expected * 24);
+    }
+    // False when the key was taken already; otherwise takes it.
+    bool Take(const std::string& key) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        const uint32_t hash = Hash(key.data(), key.size());
+        size_t at = hash & (slots_.size() - 1);
+        for (; slots_[at] != kEmpty; at = (at + 1) & (slots_.size() - 1)) {
+            if (Equal(slots_[at], key)) return false;
+        }
+        slots_[at] = static_cast<uint32_t>(keys_.size());
+        const uint32_t length = static_cast<uint32_t>(key.size());
+        keys_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        keys_.append(key);
+        ++used_;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+
+    static uint32_t Hash(const char* p, size_t n) {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    uint32_t LengthAt(uint32_t at) const {
+        uint32_t length;
+        std::memcpy(&length, keys_.data() + at, sizeof length);
+        return length;
+    }
+    bool Equal(uint32_t at, const std::string& key) const {
+        return LengthAt(at) == key.size() && std::memcmp(keys_.data() + at + sizeof(uint32_t), key.data(), key.size()) == 0;
+    }
+    void Grow() {
+        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (uint32_t at : old) {
+            if (at == kEmpty) continue;
+            size_t to = Hash(keys_.data() + at + sizeof(uint32_t), LengthAt(at)) & mask;
+            while (slots_[to] != kEmpty) to = (to + 1) & mask;
+            slots_[to] = at;
+        }
+    }
+
+    std::string keys_;              // each key: its length, then its bytes
+    std::vector<uint32_t> slots_;   // where a key starts in keys_, or kEmpty
+    size_t used_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+void NameKeyInto(const char* oem, std::string& key) {
+    if (const unsigned char* fold = OemFoldTable()) {
+        const size_t n = std::strlen(oem);
+        key.resize(n);
+        for (size_t i = 0; i < n; ++i) key[i] = static_cast<char>(fold[static_cast<unsigned char>(oem[i])]);
+    } else {
+        const std::wstring wide = FoldedName(oem);
+        key.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    }
+}
+
+}  // namespace
+
+std::string NameKey(const char* oem) {
+    std::string key;
+    NameKeyInto(oem, key);
+    return key;
+}
+
 bool MakeNamesUnique(PluginPanelItem* items, int count) {
-    std::set<std::wstring> used;
+    if (count <= 0) return false;
+    TakenNames used(static_cast<size_t>(count));
+    // For each name that came twice, the suffix it took last: the names taken only grow, so the
+    // next of that name starts its search there and not at "~2" again.
+    std::unordered_map<std::string, unsigned> lastSuffix;
     bool renamed = false;
+    std::string key, candidateKey;  // their memory serves every name
     for (int i = 0; i < count; ++i) {
         char* name = items[i].cFileName;
-        std::wstring key = FoldedName(name);
-        if (used.insert(key).second) continue;
+        NameKeyInto(name, key);
+        if (used.Take(key)) continue;
         const std::string base = name;
-        for (unsigned k = 2;; ++k) {
+        unsigned& last = lastSuffix[key];
+        for (unsigned k = last ? last + 1 : 2;; ++k) {
             const std::string suffix = "~" + std::to_string(k);
             // The base gives way to the suffix where both would not fit the name field.
             const size_t keep = std::min(base.size(), sizeof items[i].cFileName - 1 - suffix.size());
             const std::string candidate = base.substr(0, keep) + suffix;
-            key = FoldedName(candidate.c_str());
-            if (used.insert(key).second) {
+            NameKeyInto(candidate.c_str(), candidateKey);
+            if (used.Take(candidateKey)) {
                 std::memcpy(name, candidate.c_str(), candidate.size() + 1);
+                last = k;
                 break;
             }
         }
@@ -175,6 +320,17 @@ bool MakeNamesUnique(PluginPanelItem* items, int count) {
     return renamed;
 }
 
-void FreeItemArray(PluginPanelItem* items) { std::free(items); }
+void FreeItemArray(PluginPanelItem* items) {
+    if (!items) return;
+    ArrayHead* head = HeadOf(items);
+    if (head->room * sizeof(PluginPanelItem) < kSpareFromBytes) {
+        std::free(head);
+        return;
+    }
+    // Kept in place of the spare; of the two, the smaller is freed.
+    ArrayHead* other = g_Spare.exchange(head);
+    if (other && other->room > head->room) other = g_Spare.exchange(other);
+    std::free(other);
+}
 
 ScratchItems::~ScratchItems() { FreeItemArray(items); }

@@ -2,7 +2,8 @@
 //
 // The array's room doubles whenever an append finds it full (every array starts empty, null with
 // a count of 0); a failed reallocation leaves the array and its count as they were and adds
-// nothing. Display names are ANSI text; they reach the item
+// nothing. Arrays are freed by FreeItemArray only (the largest freed is kept for a later
+// listing). Display names are ANSI text; they reach the item
 // as OEM text, made safe as a file name (SafeDisplayName).
 #pragma once
 
@@ -37,6 +38,9 @@ bool MakeNamesUnique(PluginPanelItem* items, int count);
 // An item name (OEM) as a key that ignores case, as the host's file names do; a name that does
 // not convert is keyed by its bytes.
 std::wstring FoldedName(const char* oem);
+// The same key as bytes, made without a conversion per name where the OEM code page is
+// single-byte: two names have equal NameKeys exactly when their FoldedNames are equal.
+std::string NameKey(const char* oem);
 
 // Converts an ANSI display name into an item's OEM name field.
 void SetDisplayName(PluginPanelItem& item, const char* displayName);

@@ -1,4 +1,6 @@
 // The top folder of an MD file's panel.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "mdfile/listing/Categories.h"
@@ -15,12 +17,40 @@ namespace {
 
 // Real files keep an empty chart-of-accounts group whenever their accounting part exists;
 // the folder is offered only when it has something in it.
-bool HoldsAccountChart(const MdOpening& file) {
-    if (!file.MetadataText) return false;
+bool HoldsAccountChart(const char* text, size_t size) {
+    if (!text) return false;
     const Category* plans = FindCategory(kAccountChartCategory);
     std::vector<ObjectRecord> charts;
-    ScanCategory(file.MetadataText.get(), file.MetadataSize, plans->keyword, charts);
+    ScanCategory(text, size, plans->keyword, charts);
     return !charts.empty();
+}
+
+// What the root shows of the accounting part, the last answer for the same tree and the same
+// metadata text: the host lists the root of a file held unchanged again and again, and the
+// answer costs passes over the text and the charts' form groups.
+struct AccountingFacts {
+    bool holdsChart = false;
+    uint32_t accountingId = 0;
+};
+
+AccountingFacts RootAccounting(const ElementTree& tree, const char* text, size_t size) {
+    static struct {
+        uint64_t generation = 0;
+        bool hadText = false;
+        std::string text;
+        AccountingFacts facts;
+    } memo;
+    const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
+                      (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
+    if (!same) {
+        memo.generation = 0;
+        memo.facts.holdsChart = HoldsAccountChart(text, size);
+        memo.facts.accountingId = ShownAccountingId(tree, text, size);
+        memo.hadText = text != nullptr;
+        memo.text.assign(text ? text : "", text ? size : 0);
+        memo.generation = tree.Generation();
+    }
+    return memo.facts;
 }
 
 }  // namespace
@@ -43,12 +73,13 @@ int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
     StorageSession& session = file.Storage;
     const ElementTree& tree = session.Elements();
     LoadMetadataText(session, file.MetadataText, file.MetadataSize);
-    if (HoldsAccountChart(file)) {
-        AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
-    }
     const char* text = file.MetadataText.get();
     const size_t size = file.MetadataSize;
-    if (uint32_t accounting = ShownAccountingId(tree, text, size)) {
+    const AccountingFacts accountingFacts = RootAccounting(tree, text, size);
+    if (accountingFacts.holdsChart) {
+        AddFolderItem(items, count, FindCategory(kAccountChartCategory)->folderName, kAccountChartCategory);
+    }
+    if (uint32_t accounting = accountingFacts.accountingId) {
         AddFolderItem(items, count, names::Accounting, kAccountingLevel, accounting);
     }
     if (HoldsOtherTexts(tree, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);

@@ -4,9 +4,15 @@
 
 namespace {
 
+// Tested for every byte of every name of a listing: a switch, not a search of the set.
 bool IsForbidden(unsigned char c) {
     if (c < 0x20 || c == 0x7F) return true;
-    return std::strchr("\\/:*?\"<>|", c) != nullptr;
+    switch (c) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace

@@ -90,16 +90,17 @@ bool Settled(const FILETIME& written) {
     return Ticks(now) >= Ticks(written) && Ticks(now) - Ticks(written) >= kSettledTicks;
 }
 
-bool SameState(const CheckedFile& a, const CheckedFile& b) {
+}  // namespace
+
+bool SameFileState(const CheckedFile& a, const CheckedFile& b) {
     return a.valid && b.valid && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
            a.size == b.size && CompareFileTime(&a.written, &b.written) == 0;
 }
 
-}  // namespace
-
 HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
-                                bool* read) {
+                                bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known) {
     if (read) *read = false;
+    if (seen) *seen = CheckedFile{};
     CheckedFile last = passed;
     passed = CheckedFile{};
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
@@ -117,7 +118,8 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
     now.indexLow = info.nFileIndexLow;
     now.written = info.ftLastWriteTime;
     now.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (SameState(now, last)) {
+    if (seen) *seen = now;
+    if (SameFileState(now, last) || (known && Settled(now.written) && known(now))) {
         passed = now;
         return S_OK;
     }

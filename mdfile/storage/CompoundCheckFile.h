@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <objbase.h>
 
@@ -16,6 +17,9 @@ struct CheckedFile {
     uint64_t size = 0;
 };
 
+// Both valid and of one file, size and write time.
+bool SameFileState(const CheckedFile& a, const CheckedFile& b);
+
 // S_OK when the file's structure is sound; STG_E_DOCFILECORRUPT when it is damaged;
 // STG_E_FILEALREADYEXISTS, as the open says it, when it is no compound file at all; the failure
 // of opening or reading it otherwise (STG_E_FILENOTFOUND, STG_E_SHAREVIOLATION, ...). The name
@@ -27,5 +31,10 @@ struct CheckedFile {
 // not tell from a later write. elements, when given, receives the file's tree when the file is
 // read and passes, and is left as it was when the file is in the state `passed` records (it is
 // then the tree of that state); read, when given, tells which.
+// seen, when given, receives the file's state as the check found it, passed or not (not valid
+// when the file could not be asked). known, when given, tells a state of a file that passed the
+// check before and whose tree the caller still holds: a file found in such a state, written
+// more than two seconds before, is not read either (read stays false, passed is set).
 HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements = nullptr,
-                                bool* read = nullptr);
+                                bool* read = nullptr, CheckedFile* seen = nullptr,
+                                const std::function<bool(const CheckedFile&)>& known = {});

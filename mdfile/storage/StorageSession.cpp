@@ -1,5 +1,7 @@
 #include "mdfile/storage/StorageSession.h"
 
+#include <mutex>
+
 #include <windows.h>
 
 #include "common/Win32Handles.h"
@@ -16,7 +18,51 @@ std::wstring ElementKey(const ElementPath& path, size_t count) {
     return key;
 }
 
-StorageSession::StorageSession() : elements_(new ElementTree) {}
+StorageSession::StorageSession() : elements_(std::make_shared<ElementTree>()) {}
+
+namespace kept_trees {
+namespace {
+
+struct Kept {
+    CheckedFile state;
+    std::shared_ptr<const ElementTree> tree;
+};
+std::mutex g_Lock;
+std::vector<Kept> g_Kept;  // the latest last
+
+}  // namespace
+
+std::shared_ptr<const ElementTree> Find(const CheckedFile& state) {
+    std::lock_guard<std::mutex> hold(g_Lock);
+    for (const Kept& k : g_Kept) {
+        if (SameFileState(k.state, state)) return k.tree;
+    }
+    return nullptr;
+}
+
+void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree) {
+    if (!state.valid || !tree) return;
+    std::lock_guard<std::mutex> hold(g_Lock);
+    // One tree per file: an older state of it is of no more use.
+    for (size_t i = 0; i < g_Kept.size();) {
+        const CheckedFile& k = g_Kept[i].state;
+        const bool sameFile = k.volume == state.volume && k.indexHigh == state.indexHigh && k.indexLow == state.indexLow;
+        if (sameFile) {
+            g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (g_Kept.size() >= kFiles) g_Kept.erase(g_Kept.begin());
+    g_Kept.push_back({state, std::move(tree)});
+}
+
+void Forget() {
+    std::lock_guard<std::mutex> hold(g_Lock);
+    g_Kept.clear();
+}
+
+}  // namespace kept_trees
 
 StorageSession::~StorageSession() { Close(); }
 
@@ -44,11 +90,31 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     // stays in the state it passed in.
     CompoundElements found;
     bool read = false;
-    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read);
-    if (hr == S_OK && read) elements_->Assign(std::move(found));
-    if (hr != S_OK) elements_->Clear();
-    if (hr != S_OK) return hr;
-    file_ = IdentifyFile(fileName);
+    CheckedFile seen;
+    std::shared_ptr<const ElementTree> kept;
+    const auto known = [&kept](const CheckedFile& state) {
+        kept = kept_trees::Find(state);
+        return kept != nullptr;
+    };
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read, &seen, known);
+    if (hr != S_OK) {
+        elements_ = std::make_shared<ElementTree>();
+        return hr;
+    }
+    if (read) {
+        auto tree = std::make_shared<ElementTree>();
+        tree->Assign(std::move(found));
+        elements_ = tree;
+        // Kept only for a state the check will take again (settled).
+        if (checked_.valid) kept_trees::Keep(checked_, elements_);
+    } else if (kept) {
+        elements_ = kept;
+    }
+    // The file the check read, as its handle told it: the same file the open below is given.
+    file_.known = seen.valid;
+    file_.volume = seen.volume;
+    file_.indexHigh = seen.indexHigh;
+    file_.indexLow = seen.indexLow;
     ComPtr<IStorage> root;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, root.Receive());
     if (hr == STG_E_ACCESSDENIED) {

@@ -48,7 +48,10 @@ public:
     ~StorageSession();
 
     // Ends the current session, then opens the file (a name relative to the current directory
-    // or a full path) once its structure has passed the compound file check. Returns the
+    // or a full path) once its structure has passed the compound file check. The check and the
+    // tree it found are kept for the process for the last few files that passed it (KeptTrees):
+    // another session opening one of them in the same state takes the tree and does not read the
+    // file again. Returns the
     // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
     // failure to read it when it cannot be read. A file whose read-write open is refused for
     // want of access is opened for reading only (ReadOnly() then tells).
@@ -87,7 +90,7 @@ private:
 
     CheckedFile checked_;  // the file's state when it last passed the structure check
     ComPtr<IStorage> root_;
-    std::unique_ptr<ElementTree> elements_;
+    std::shared_ptr<const ElementTree> elements_;  // shared with the trees kept for the process
     bool readOnly_ = false;
     FileId file_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
@@ -97,6 +100,19 @@ private:
     std::unordered_map<std::wstring, size_t> storageAt_, streamAt_;
     std::unordered_map<const IStream*, size_t> streamOf_;
 };
+
+// The trees of the last few files that passed the structure check, each with the state (file,
+// size, write time) it passed in, kept for the process: the host closes a file's panel and opens
+// it again often, and reading the whole directory of a large file costs more than the rest of
+// an opening. A file's state counts only when it was written more than two seconds before it
+// passed (the rule the check keeps for a session's own reopening): any write, replacement or
+// change of size after it is a state of its own, and misses.
+namespace kept_trees {
+constexpr size_t kFiles = 4;
+std::shared_ptr<const ElementTree> Find(const CheckedFile& state);
+void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree);
+void Forget();  // every tree kept (the tests' fresh start)
+}  // namespace kept_trees
 
 // Element names compare without case: the key of a path is its upper-cased names.
 std::wstring ElementKey(const ElementPath& path, size_t count);

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
+#include "host/HostText.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/SafeName.h"
@@ -82,10 +84,7 @@ TEST(PanelItems, AppendKeepsTheItemsBeforeAndZeroesTheNewOne) {
     ItemArray a;
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(AddFolderItem(&a.items, &a.count, "Folder", 10 + i, 100 + i));
     ASSERT_EQ(a.count, 5);
-    // Dirty memory must not leak into the new item.
-    void* grown = std::realloc(a.items, 6 * sizeof(PluginPanelItem));
-    ASSERT_NE(grown, nullptr);
-    a.items = static_cast<PluginPanelItem*>(grown);
+    // Dirty memory must not leak into the new item (the room of five items holds eight).
     std::memset(a.items + 5, 0xAB, sizeof(PluginPanelItem));
 
     PluginPanelItem* item = AppendItem(&a.items, a.count);
@@ -212,6 +211,26 @@ TEST(PanelItems, ThousandsOfAppendsKeepEveryItemInOrder) {
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(a.items[i].PackSizeHigh, static_cast<uint32_t>(100 + i)) << i;
 }
 
+// A large array freed is filled again by a later listing: what its items held before never
+// shows in the new ones, and a small listing that takes it grows it no further than it must.
+TEST(PanelItems, AnArrayFreedAndFilledAgainStartsEveryItemZeroed) {
+    for (int round = 0; round < 3; ++round) {
+        PluginPanelItem* items = nullptr;
+        int count = 0;
+        const int wanted = round == 1 ? 3 : 3000;
+        for (int i = 0; i < wanted; ++i) {
+            PluginPanelItem* item = AppendItem(&items, count);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(AllZero(item, sizeof *item)) << "round " << round << ", item " << i;
+            std::memset(item, 0xAB, sizeof *item);
+            item->PackSizeHigh = static_cast<uint32_t>(i);
+            ++count;
+        }
+        for (int i = 0; i < count; ++i) ASSERT_EQ(items[i].PackSizeHigh, static_cast<uint32_t>(i)) << i;
+        FreeItemArray(items);
+    }
+}
+
 // Names convert byte by byte as CharToOemA converts them, for every byte a name can hold.
 TEST(PanelItems, DisplayNamesConvertAsCharToOemDoes) {
     for (int first = 1; first < 256; first += 8) {
@@ -223,6 +242,91 @@ TEST(PanelItems, DisplayNamesConvertAsCharToOemDoes) {
         ItemArray a;
         ASSERT_TRUE(AddFolderItem(&a.items, &a.count, ansi, 10));
         EXPECT_STREQ(a.items[0].cFileName, expected) << "bytes from " << first;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string OemByte(int b) { return std::string(1, static_cast<char>(b)); }
+
+// Name keys fold case as the platform does: for every two bytes of the OEM code page, equal keys
+// exactly where the platform's upper-casing (FoldedName) makes them equal; and, seen from the
+// ANSI side, every letter of the code page meets its other case and no other letter.
+TEST(NameKeys, FoldCaseAsThePlatformDoesForEveryByte) {
+    for (int a = 1; a < 256; ++a) {
+        for (int b = 1; b < 256; ++b) {
+            const std::string x = "n" + OemByte(a) + "m", y = "n" + OemByte(b) + "m";
+            ASSERT_EQ(NameKey(x.c_str()) == NameKey(y.c_str()), FoldedName(x.c_str()) == FoldedName(y.c_str()))
+                << "OEM bytes " << a << " and " << b;
+        }
+    }
+    // The ANSI bytes that are characters of the OEM code page too: their keys meet exactly where
+    // CharUpperBuffA makes them one letter.
+    struct Byte {
+        int ansi;
+        std::string oem;
+        char upper;
+    };
+    std::vector<Byte> bytes;
+    for (int a = 1; a < 256; ++a) {
+        char ansi = static_cast<char>(a), oem = 0, back = 0, upper = ansi;
+        CharToOemBuffA(&ansi, &oem, 1);
+        OemToCharBuffA(&oem, &back, 1);
+        CharUpperBuffA(&upper, 1);
+        // A character whose upper case the code page lacks comes back as "?": left out.
+        if (back != ansi || (upper == '?' && ansi != '?')) continue;
+        bytes.push_back({a, std::string(1, oem), upper});
+    }
+    int pairs = 0;
+    for (const Byte& x : bytes) {
+        for (const Byte& y : bytes) {
+            const bool same = x.upper == y.upper;
+            EXPECT_EQ(NameKey(x.oem.c_str()) == NameKey(y.oem.c_str()), same) << "ANSI bytes " << x.ansi << " and " << y.ansi;
+            if (same && x.ansi < y.ansi) ++pairs;
+        }
+    }
+    // The Latin letters, and under the Cyrillic code page its 33 letters too.
+    EXPECT_GE(pairs, GetACP() == 1251 ? 26 + 33 : 26);
+}
+
+// The names of one listing made unique without regard to case: each later name of a name takes
+// the first suffix not yet taken, whatever came before it, cut to fit the name field.
+TEST(NameKeys, LaterNamesOfANameTakeTheFirstSuffixNotYetTaken) {
+    const std::string longName(259, 'x');
+    const std::string upper = host::Oem("ТОВАРЫ"), lower = host::Oem("товары"), yo = host::Oem("Ёлка"),
+                      yoLower = host::Oem("ёЛКА");
+    struct Case {
+        std::vector<std::string> in, out;
+    };
+    std::vector<Case> cases = {
+        {{"A", "A", "A~3", "A", "A"}, {"A", "A~2", "A~3", "A~4", "A~5"}},
+        {{"A", "a~2", "a", "A", "A~4"}, {"A", "a~2", "a~3", "A~4", "A~4~2"}},
+        {{upper, lower, yo, yoLower, lower}, {upper, lower + "~2", yo, yoLower + "~2", lower + "~3"}},
+        {{"Twin", "Twin", "TWIN", "Twin~2"}, {"Twin", "Twin~2", "TWIN~3", "Twin~2~2"}},
+        {{"B", "C", "b~2", "c"}, {"B", "C", "b~2", "c~2"}},
+    };
+    // Twelve of a name that fills the field: the suffix takes the base's last characters.
+    Case full;
+    for (int i = 1; i <= 12; ++i) {
+        full.in.push_back(longName);
+        const std::string suffix = i == 1 ? "" : "~" + std::to_string(i);
+        full.out.push_back(longName.substr(0, 259 - suffix.size()) + suffix);
+    }
+    cases.push_back(full);
+    for (const Case& c : cases) {
+        ItemArray a;
+        for (const std::string& name : c.in) {
+            PluginPanelItem* item = AppendItem(&a.items, a.count);
+            ASSERT_NE(item, nullptr);
+            std::strncpy(item->cFileName, name.c_str(), sizeof item->cFileName - 1);
+            ++a.count;
+        }
+        EXPECT_EQ(MakeNamesUnique(a.items, a.count), c.in != c.out);
+        std::vector<std::string> got;
+        for (int i = 0; i < a.count; ++i) got.push_back(a.items[i].cFileName);
+        EXPECT_EQ(got, c.out) << "from " << c.in.front();
     }
 }
 

@@ -1,5 +1,6 @@
 // The compound file check on its own: every file the platform writes passes it, as do the real
-// files; every kind of damage to the directory, the allocation chains or the header is refused.
+// files; every kind of damage to the directory, the allocation chains or the header is refused;
+// the trees of files that passed are kept for another opening only while the file stays as it was.
 #include <algorithm>
 
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/storage/CompoundCheck.h"
 #include "mdfile/storage/CompoundCheckFile.h"
+#include "mdfile/storage/ElementTree.h"
+#include "mdfile/storage/StorageSession.h"
 #include "tests/storage/CompoundDamage.h"
 #include "tests/support/MdObjects.h"
 #include "tests/support/TestSupport.h"
@@ -374,4 +377,88 @@ TEST(CompoundCheckOnDisk, IsReadAgainOnceTheFileWasWritten) {
 
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), STG_E_FILENOTFOUND);
+}
+
+namespace {
+
+// The generation of the tree a fresh session finds on opening the file (0 when it fails), and
+// the result of the open.
+uint64_t OpenedTree(const std::string& path, HRESULT* result = nullptr) {
+    StorageSession session;
+    const HRESULT hr = session.Open(WideName(path).c_str());
+    if (result) *result = hr;
+    return hr == S_OK ? session.Elements().Generation() : 0;
+}
+
+}  // namespace
+
+// Trees kept for the process: a second session opening a file in the state it passed in takes
+// the first one's tree (the same generation) without reading the file; a file changed in any
+// way its state tells (written, replaced, resized), or written too recently to tell, is read
+// again, and a damaged one is refused.
+TEST(KeptTrees, AnotherOpeningTakesTheTreeOnlyOfAFileStillInTheStateItPassedIn) {
+    kept_trees::Forget();
+    testing_support::ScratchFolder scratch;
+    const std::string path = scratch.File("KEPT.MD");
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(3)));
+    const uint64_t first = OpenedTree(path);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(OpenedTree(path), first) << "unchanged: the kept tree";
+
+    // Damaged in place, the same size, with another write time: read again, and refused.
+    CompoundImage image(ReadBytes(path));
+    ASSERT_TRUE(testing_support::Damages()[0].apply(image));
+    ASSERT_TRUE(testing_support::WriteBytes(path, image.Bytes()));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(2.5)));
+    HRESULT hr = S_OK;
+    EXPECT_EQ(OpenedTree(path, &hr), 0u);
+    EXPECT_EQ(hr, STG_E_DOCFILECORRUPT);
+
+    // Sound again and settled: a tree of its own, then kept.
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(2)));
+    const uint64_t rewritten = OpenedTree(path);
+    ASSERT_NE(rewritten, 0u);
+    EXPECT_NE(rewritten, first);
+    EXPECT_EQ(OpenedTree(path), rewritten);
+
+    // Replaced by another file of the same bytes, size and write time: another file, read again.
+    const std::string twin = scratch.File("TWIN.MD");
+    ASSERT_TRUE(CopyFileA(path.c_str(), twin.c_str(), FALSE));
+    ASSERT_TRUE(SetWritten(twin, HoursAgo(2)));
+    ASSERT_TRUE(SetWritten(path, HoursAgo(2)));
+    ASSERT_TRUE(MoveFileExA(twin.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    const uint64_t replaced = OpenedTree(path);
+    ASSERT_NE(replaced, 0u);
+    EXPECT_NE(replaced, rewritten);
+
+    // Grown by a byte at its end, the write time set back as it was: read again.
+    {
+        std::string bytes = ReadBytes(path);
+        ASSERT_TRUE(testing_support::WriteBytes(path, bytes + '\0'));
+        ASSERT_TRUE(SetWritten(path, HoursAgo(2)));
+    }
+    const uint64_t grown = OpenedTree(path);
+    ASSERT_NE(grown, 0u);
+    EXPECT_NE(grown, replaced);
+
+    // Written just now: read at every opening, as long as it is too recent to tell.
+    ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
+    const uint64_t recent = OpenedTree(path);
+    ASSERT_NE(recent, 0u);
+    EXPECT_NE(recent, grown);
+    EXPECT_NE(OpenedTree(path), recent);
+
+    // Only the last few files are kept: opening as many others pushes this one out.
+    ASSERT_TRUE(SetWritten(path, HoursAgo(1)));
+    const uint64_t settled = OpenedTree(path);
+    ASSERT_EQ(OpenedTree(path), settled);
+    for (size_t i = 0; i < kept_trees::kFiles; ++i) {
+        const std::string other = scratch.File("OTHER" + std::to_string(i) + ".MD");
+        ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), other));
+        ASSERT_TRUE(SetWritten(other, HoursAgo(1)));
+        ASSERT_NE(OpenedTree(other), 0u);
+    }
+    EXPECT_NE(OpenedTree(path), settled);
 }

@@ -101,19 +101,27 @@ namespace {
 // ANSI to OEM byte by byte, as CharToOemA converts it, where both code pages are single-byte:
 // one conversion of all 255 bytes instead of one per name (each allocates and converts twice).
 // Null where a code page has characters of several bytes.
-const unsigned char* AnsiToOemTable() {
-    static unsigned char table[256];
-    static int state = 0;  // 0 not made, 1 made, -1 not usable
-    if (state == 0) {
-        CPINFO ansi{}, oem{};
-        state = -1;
-        if (GetCPInfo(CP_ACP, &ansi) && GetCPInfo(CP_OEMCP, &oem) && ansi.MaxCharSize == 1 && oem.MaxCharSize == 1) {
-            char from[256];
-            for (int i = 0; i < 256; ++i) from[i] = static_cast<char>(i);
-            if (CharToOemBuffA(from + 1, reinterpret_cast<char*>(table) + 1, 255)) state = 1;
-        }
+// A conversion of each byte, made once for the process.
+struct ByteTable {
+    unsigned char bytes[256] = {};
+    bool usable = false;
+};
+
+ByteTable MakeAnsiToOemTable() {
+    ByteTable table;
+    CPINFO ansi{}, oem{};
+    if (GetCPInfo(CP_ACP, &ansi) && GetCPInfo(CP_OEMCP, &oem) && ansi.MaxCharSize == 1 && oem.MaxCharSize == 1) {
+        char from[256];
+        for (int i = 0; i < 256; ++i) from[i] = static_cast<char>(i);
+        table.usable = CharToOemBuffA(from + 1, reinterpret_cast<char*>(table.bytes) + 1, 255) != 0;
     }
-    return state == 1 ? table : nullptr;
+    return table;
+}
+
+// Made once, before any listing can see it (find walks run on a thread of the host's own).
+const unsigned char* AnsiToOemTable() {
+    static const ByteTable table = MakeAnsiToOemTable();
+    return table.usable ? table.bytes : nullptr;
 }
 
 }  // namespace
@@ -179,32 +187,30 @@ namespace {
 // becomes the first byte whose character upper-cases to the same character as its own, so two
 // names fold alike exactly when FoldedName makes them equal, without a conversion per name.
 // Null where the code page has characters of several bytes.
-const unsigned char* OemFoldTable() {
-    static unsigned char table[256];
-    static int state = 0;  // 0 not made, 1 made, -1 not usable
-    if (state == 0) {
-        state = -1;
-        CPINFO oem{};
-        if (GetCPInfo(CP_OEMCP, &oem) && oem.MaxCharSize == 1) {
-            wchar_t upper[256] = {};
-            bool converted = true;
-            for (int b = 1; b < 256 && converted; ++b) {
-                const char byte = static_cast<char>(b);
-                converted = MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, &upper[b], 1) == 1;
-                if (converted) CharUpperBuffW(&upper[b], 1);
-            }
-            if (converted) {
-                table[0] = 0;
-                for (int b = 1; b < 256; ++b) {
-                    int first = 1;
-                    while (upper[first] != upper[b]) ++first;
-                    table[b] = static_cast<unsigned char>(first);
-                }
-                state = 1;
-            }
-        }
+ByteTable MakeFoldTable() {
+    ByteTable table;
+    CPINFO oem{};
+    if (!GetCPInfo(CP_OEMCP, &oem) || oem.MaxCharSize != 1) return table;
+    wchar_t upper[256] = {};
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        if (MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, &upper[b], 1) != 1) return table;
+        CharUpperBuffW(&upper[b], 1);
     }
-    return state == 1 ? table : nullptr;
+    for (int b = 1; b < 256; ++b) {
+        int first = 1;
+        while (upper[first] != upper[b]) ++first;
+        table.bytes[b] = static_cast<unsigned char>(first);
+    }
+    table.usable = true;
+    return table;
+}
+
+// Made once, before any listing can see it: find walks run on a thread of the host's own, and
+// one listing must key all its names the same way.
+const unsigned char* OemFoldTable() {
+    static const ByteTable table = MakeFoldTable();
+    return table.usable ? table.bytes : nullptr;
 }
 
 // The keys of the names taken so far in one listing, in one block of memory and an open

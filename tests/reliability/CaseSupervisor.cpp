@@ -23,18 +23,18 @@ public:
     explicit LineTail(std::string path) : path_(std::move(path)) {}
     std::vector<std::string> Next() {
         std::vector<std::string> lines;
-        HANDLE f = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return lines;
+        FileHandle f(CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!f.Valid()) return lines;
         LONG high = 0;
-        SetFilePointer(f, static_cast<LONG>(offset_), &high, FILE_BEGIN);
+        SetFilePointer(f.Get(), static_cast<LONG>(offset_), &high, FILE_BEGIN);
         char buf[8192];
         DWORD got = 0;
-        while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) {
+        while (ReadFile(f.Get(), buf, sizeof buf, &got, nullptr) && got > 0) {
             offset_ += got;
             partial_.append(buf, got);
         }
-        CloseHandle(f);
+        f.Close();
         size_t nl;
         while ((nl = partial_.find('\n')) != std::string::npos) {
             std::string line = partial_.substr(0, nl);
@@ -90,9 +90,9 @@ private:
     size_t RunWorker(const std::string& sandbox, const std::string& log, size_t first, size_t end) {
         host::RemoveTree(sandbox);
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (out == INVALID_HANDLE_VALUE) {
+        FileHandle out(CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.Valid()) {
             Set(first, CaseOutcome::Problem, "cannot make the worker's log");
             return first + 1;
         }
@@ -103,19 +103,19 @@ private:
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = out;
-        si.hStdError = out;
+        si.hStdOutput = out.Get();
+        si.hStdError = out.Get();
         PROCESS_INFORMATION pi{};
         std::vector<char> line(cmd.begin(), cmd.end());
         line.push_back('\0');
         const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-        CloseHandle(out);
+        // The worker has inherited its own copy of the log.
+        out.Close();
         if (!started) {
             Set(first, CaseOutcome::Problem, "cannot start the worker");
             return first + 1;
         }
-        FileHandle process(pi.hProcess);
-        CloseHandle(pi.hThread);
+        const ProcessHandles worker(pi);
         LineTail tail(log);
         long long current = -1;
         size_t resume = first;
@@ -148,20 +148,20 @@ private:
             }
         };
         while (true) {
-            const DWORD w = WaitForSingleObject(process.Get(), 100);
+            const DWORD w = WaitForSingleObject(worker.Process(), 100);
             take();
             if (w == WAIT_OBJECT_0) break;
             const auto busy = std::chrono::steady_clock::now() - since;
             if (current >= 0 && busy > std::chrono::seconds(plan_.limitSeconds)) {
-                TerminateProcess(process.Get(), 4);
-                WaitForSingleObject(process.Get(), 10000);
+                TerminateProcess(worker.Process(), 4);
+                WaitForSingleObject(worker.Process(), 10000);
                 Set(static_cast<size_t>(current), CaseOutcome::Hang,
                     "no end after " + std::to_string(plan_.limitSeconds) + " s");
                 return static_cast<size_t>(current) + 1;
             }
         }
         DWORD code = 0;
-        GetExitCodeProcess(process.Get(), &code);
+        GetExitCodeProcess(worker.Process(), &code);
         if (current >= 0) {
             Set(static_cast<size_t>(current), CaseOutcome::Crash,
                 "worker ended with " + std::to_string(code) + (crashCode.empty() ? "" : ", exception " + crashCode));

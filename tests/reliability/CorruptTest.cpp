@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "mdbuilder/MdBuilder.h"
 #include "tests/reliability/CaseSupervisor.h"
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles,
 using Tree = std::map<std::string, std::string>;
 void Snapshot(const std::string& folder, const std::string& prefix, Tree& out) {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
+    const FindHandle h(FindFirstFileA(host::JoinPath(folder, "*").c_str(), &fd));
+    if (!h.Valid()) return;
     do {
         const std::string n = fd.cFileName;
         if (n == "." || n == "..") continue;
@@ -119,8 +120,7 @@ void Snapshot(const std::string& folder, const std::string& prefix, Tree& out) {
             host::ReadWholeFile(path, bytes);
             out[prefix + n] = bytes;
         }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &fd));
 }
 Tree Snapshot(const std::string& folder) {
     Tree t;

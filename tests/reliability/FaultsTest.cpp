@@ -7,11 +7,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
 #include <objbase.h>
 
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "tests/reliability/CaseSupervisor.h"
 #include "tests/reliability/FullWalk.h"
@@ -41,11 +43,10 @@ int RunUnix(const std::string& commandLine) {
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    WaitForSingleObject(pi.hProcess, 30000);
+    const ProcessHandles run(pi);
+    WaitForSingleObject(run.Process(), 30000);
     DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    GetExitCodeProcess(run.Process(), &code);
     return static_cast<int>(code);
 }
 
@@ -77,24 +78,22 @@ std::string UnixPath(const std::string& windows) {
 
 // The file's bytes, read while the plugin may hold it open.
 bool ReadShared(const std::string& path, std::string& bytes) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    const DWORD size = GetFileSize(f, nullptr);
+    const FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f.Valid()) return false;
+    const DWORD size = GetFileSize(f.Get(), nullptr);
     bytes.assign(size, '\0');
     DWORD got = 0;
-    const bool ok = size == 0 || (ReadFile(f, &bytes[0], size, &got, nullptr) && got == size);
-    CloseHandle(f);
-    return ok;
+    return size == 0 || (ReadFile(f.Get(), &bytes[0], size, &got, nullptr) && got == size);
 }
 
 // A folder that takes no new file, where the file system can make one (as root, Wine writes
 // into read-only folders all the same: the folder is then made immutable); false when it cannot.
 bool CanCreateIn(const std::string& folder) {
     const std::string probe = host::JoinPath(folder, "probe");
-    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
+    FileHandle h(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    if (!h.Valid()) return false;
+    h.Close();
     DeleteFileA(probe.c_str());
     return true;
 }
@@ -353,9 +352,8 @@ TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
     // immutable, which refuses writing to anyone.
     bool immutable = false;
     auto writable = [&] {
-        HANDLE h = CreateFileA(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        return h != INVALID_HANDLE_VALUE;
+        return FileHandle(CreateFileA(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
+            .Valid();
     };
     if (writable()) {
         Chattr("+i", file_);
@@ -424,10 +422,9 @@ TEST_F(Faults, AFileInUseByAnotherProgramSaysSo) {
         ASSERT_TRUE(panel);
         const size_t mark = Warnings();
         {
-            HANDLE other = CreateFileA(file_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(other, INVALID_HANDLE_VALUE) << c.what;
+            const FileHandle other(CreateFileA(file_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(other.Valid()) << c.what;
             EXPECT_EQ(panel->List(), 0) << c.what;
-            CloseHandle(other);
         }
         EXPECT_EQ(WarningsSince(mark), std::vector<std::string>{"MD File: The MD file is in use by another program."})
             << c.what;
@@ -506,7 +503,7 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     int refused = 0, inUse = 0;
     for (int round = 0; round < 8; ++round) {
         std::string texts[2];
-        PROCESS_INFORMATION pi[2]{};
+        ProcessHandles hosts[2];
         for (int h = 0; h < 2; ++h) {
             texts[h] = "// round " + std::to_string(round) + " from host " + std::to_string(h) + "\r\n" +
                        std::string(static_cast<size_t>(1000 * (round + 1)), 'a' + h) + "\r\n";
@@ -519,20 +516,21 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
             si.cb = sizeof si;
             si.dwFlags = STARTF_USESTDHANDLES;
             SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-            HANDLE nul = CreateFileA(scratch_.File("out" + std::to_string(h) + ".txt").c_str(), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0, nullptr);
-            si.hStdOutput = si.hStdError = nul;
-            SetHandleInformation(nul, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-            ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi[h]));
-            CloseHandle(nul);
+            FileHandle nul(CreateFileA(scratch_.File("out" + std::to_string(h) + ".txt").c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0, nullptr));
+            si.hStdOutput = si.hStdError = nul.Get();
+            SetHandleInformation(nul.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+            PROCESS_INFORMATION pi{};
+            ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+            hosts[h] = ProcessHandles(pi);
+            nul.Close();
         }
         bool stored[2];
         for (int h = 0; h < 2; ++h) {
-            WaitForSingleObject(pi[h].hProcess, 60000);
+            const ProcessHandles run = std::move(hosts[h]);
+            WaitForSingleObject(run.Process(), 60000);
             DWORD code = 99;
-            GetExitCodeProcess(pi[h].hProcess, &code);
-            CloseHandle(pi[h].hThread);
-            CloseHandle(pi[h].hProcess);
+            GetExitCodeProcess(run.Process(), &code);
             // A run that stored its text but could not read it back (the other run had the file
             // by then) says so.
             std::string said;

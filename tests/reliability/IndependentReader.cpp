@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "common/ComPtr.h"
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 
 namespace reliability {
@@ -57,14 +58,13 @@ bool ReadAllStreams(const std::string& file, const std::string& snapshotPath, St
     std::string bytes;
     {
         // Shared every way: the plugin holds the file open while this runs.
-        HANDLE f = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return false;
-        DWORD size = GetFileSize(f, nullptr);
+        const FileHandle f(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!f.Valid()) return false;
+        DWORD size = GetFileSize(f.Get(), nullptr);
         bytes.resize(size);
         DWORD got = 0;
-        const bool ok = size == 0 || (ReadFile(f, &bytes[0], size, &got, nullptr) && got == size);
-        CloseHandle(f);
+        const bool ok = size == 0 || (ReadFile(f.Get(), &bytes[0], size, &got, nullptr) && got == size);
         if (!ok) return false;
     }
     if (!host::WriteWholeFile(snapshotPath, bytes)) return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Win32Handles.h"
 #include "tests/support/SpineFixture.h"
 #include "tests/spine/fakezip/FakeZip.h"
 
@@ -270,9 +271,10 @@ TEST_F(OfferTest, SameNamedLibrariesOutsideThePluginFolderAreNotLoaded) {
 
     // The planted libraries are what a load by bare name would find from here.
     ASSERT_TRUE(SetCurrentDirectoryA(PluginFolder().c_str()));
-    HMODULE probe = LoadLibraryA("ZIPDLL.LIB");
-    ASSERT_NE(probe, nullptr);
-    FreeLibrary(probe);
+    {
+        const ModuleHandle probe(LoadLibraryA("ZIPDLL.LIB"));
+        ASSERT_NE(probe.Get(), nullptr);
+    }
 
     EXPECT_FALSE(Accepts(scratch_.File("BOOK.MD"), scratch_.Path()));
     ASSERT_EQ(host_->Messages.size(), 1u);

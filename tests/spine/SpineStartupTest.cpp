@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Win32Handles.h"
 #include "tests/support/SpineFixture.h"
 
 namespace {
@@ -59,8 +60,8 @@ protected:
         ASSERT_TRUE(InstallLibrary(plugins_.Path(), "fakezip", "ZIPDLL.LIB"));
         ASSERT_TRUE(InstallLibrary(plugins_.Path(), "fakezip", "UNZDLL.LIB"));
         moduleName_ = plugins_.File("Zindle.dll");
-        module_ = LoadLibraryA(host::JoinPath(DistDir(), "Zindle.dll").c_str());
-        ASSERT_NE(module_, nullptr);
+        module_ = ModuleHandle(LoadLibraryA(host::JoinPath(DistDir(), "Zindle.dll").c_str()));
+        ASSERT_NE(module_.Get(), nullptr);
         Bind("SetStartupInfo", setStartupInfo_);
         Bind("GetPluginInfo", getPluginInfo_);
         Bind("OpenFilePlugin", openFilePlugin_);
@@ -69,12 +70,12 @@ protected:
         ASSERT_TRUE(MakeCompoundFile(files_.File("BOOK.MD")));
     }
     void TearDown() override {
-        if (module_) FreeLibrary(module_);
+        module_.Reset();
         testing_support::DeleteRegistryTree(rootKey_);
     }
     template <typename T>
     void Bind(const char* name, T& slot) {
-        slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), name)));
     }
     // The host's record: longer than the plugin's, which comes first.
     void Fill(PluginStartupInfo& info) const {
@@ -105,7 +106,7 @@ protected:
 
     testing_support::ScratchFolder plugins_, files_;
     std::string rootKey_, moduleName_;
-    HMODULE module_ = nullptr;
+    ModuleHandle module_;
     void(WINAPI* setStartupInfo_)(const PluginStartupInfo*) = nullptr;
     void(WINAPI* getPluginInfo_)(PluginInfo*) = nullptr;
     HANDLE(WINAPI* openFilePlugin_)(char*, const unsigned char*, int) = nullptr;

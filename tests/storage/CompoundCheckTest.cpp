@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "common/Win32Handles.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/storage/CompoundCheck.h"
 #include "mdfile/storage/CompoundCheckFile.h"
@@ -320,10 +321,10 @@ FILETIME HoursAgo(double hours) {
 }
 
 bool SetWritten(const std::string& path, const FILETIME& when) {
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = SetFileTime(h, nullptr, nullptr, &when) != 0;
-    return CloseHandle(h) && ok;
+    FileHandle h(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h.Valid()) return false;
+    const bool ok = SetFileTime(h.Get(), nullptr, nullptr, &when) != 0;
+    return h.Close() && ok;
 }
 
 std::wstring WideName(const std::string& path) {

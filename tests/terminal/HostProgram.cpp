@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "host/HostFiles.h"
 #include "host/HostText.h"
@@ -84,7 +86,7 @@ std::string CrLf(const std::string& text) {
 struct StartedHost::State {
     testing_support::ScratchFolder io;
     std::string out, err;
-    HANDLE process = nullptr;
+    std::optional<ProcessHandles> process;  // while the program has not been waited for
     Outcome run;
 };
 
@@ -108,36 +110,29 @@ StartedHost::StartedHost(const std::vector<std::string>& args, const RunOptions&
         SetEnvironmentVariableW(n.c_str(), value.empty() ? nullptr : Wide(value).c_str());
     }
 
-    HANDLE hIn = Inheritable(in, false), hOut = Inheritable(st.out, true), hErr = Inheritable(st.err, true);
+    const FileHandle hIn(Inheritable(in, false)), hOut(Inheritable(st.out, true)), hErr(Inheritable(st.err, true));
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = hIn;
-    si.hStdOutput = hOut;
-    si.hStdError = hErr;
+    si.hStdInput = hIn.Get();
+    si.hStdOutput = hOut.Get();
+    si.hStdError = hErr.Get();
     PROCESS_INFORMATION pi{};
     std::wstring folder = WideFromOem(options.folder);
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     for (const auto& [n, v] : saved) SetEnvironmentVariableW(n.c_str(), v.first ? v.second.c_str() : nullptr);
-    if (started) {
-        CloseHandle(pi.hThread);
-        st.process = pi.hProcess;
-    }
-    CloseHandle(hIn);
-    CloseHandle(hOut);
-    CloseHandle(hErr);
+    if (started) st.process.emplace(pi);
 }
 
 Outcome StartedHost::Wait() {
     State& st = *state_;
     if (st.process) {
-        WaitForSingleObject(st.process, 120000);
+        WaitForSingleObject(st.process->Process(), 120000);
         DWORD code = 0;
-        GetExitCodeProcess(st.process, &code);
+        GetExitCodeProcess(st.process->Process(), &code);
         st.run.status = static_cast<int>(code);
-        CloseHandle(st.process);
-        st.process = nullptr;
+        st.process.reset();
         host::ReadWholeFile(st.out, st.run.out);
         host::ReadWholeFile(st.err, st.run.err);
     }
@@ -146,9 +141,8 @@ Outcome StartedHost::Wait() {
 
 StartedHost::~StartedHost() {
     if (state_->process) {
-        TerminateProcess(state_->process, 1);
-        WaitForSingleObject(state_->process, 10000);
-        CloseHandle(state_->process);
+        TerminateProcess(state_->process->Process(), 1);
+        WaitForSingleObject(state_->process->Process(), 10000);
     }
 }
 

@@ -1,5 +1,6 @@
 // An MD file held by another program, two commands on one file at once, and a read-only file:
 // each said as such, with nothing lost and the file unchanged.
+#include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "tests/terminal/HostProgram.h"
 
@@ -97,11 +98,10 @@ TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
     auto leftovers = [&] {
         size_t n = 0;
         WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((std::string(tmp) + "zindle-readonly-*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return n;
+        const FindHandle h(FindFirstFileA((std::string(tmp) + "zindle-readonly-*").c_str(), &fd));
+        if (!h.Valid()) return n;
         do ++n;
-        while (FindNextFileA(h, &fd));
-        FindClose(h);
+        while (FindNextFileA(h.Get(), &fd));
         return n;
     };
     size_t leftBefore = leftovers();

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdbuilder/MdBuilder.h"
 #include "shell/MdFile.h"
 #include "shell/MDPlugin.h"
@@ -193,11 +194,10 @@ DWORD SaveAndDie(const std::string& file, const std::string& text) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 1001;
-    WaitForSingleObject(process.hProcess, 60000);
+    const ProcessHandles run(process);
+    WaitForSingleObject(run.Process(), 60000);
     DWORD code = 1002;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(run.Process(), &code);
     return code;
 }
 

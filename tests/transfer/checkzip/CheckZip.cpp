@@ -4,6 +4,7 @@
 #include <cstring>
 #include <malloc.h>
 
+#include "common/Win32Handles.h"
 #include "transfer/ZipParams.h"
 
 namespace {
@@ -16,11 +17,10 @@ CheckZipState g_state = [] {
 
 void WritePayload(const char* name) {
     if (g_state.zipPayloadSize < 0 || !name) return;
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
+    const FileHandle h(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid()) return;
     DWORD written = 0;
-    WriteFile(h, g_state.zipPayload, static_cast<DWORD>(g_state.zipPayloadSize), &written, nullptr);
-    CloseHandle(h);
+    WriteFile(h.Get(), g_state.zipPayload, static_cast<DWORD>(g_state.zipPayloadSize), &written, nullptr);
 }
 
 void Problem(const char* fmt, unsigned long a = 0, unsigned long b = 0) {
@@ -102,11 +102,11 @@ void Begin() {
 void KeepArchive(const char* name) {
     g_state.archiveSize = -1;
     if (!name) return;
-    HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return;
+    const FileHandle f(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f.Valid()) return;
     DWORD got = 0;
-    if (ReadFile(f, g_state.archive, sizeof g_state.archive, &got, nullptr)) g_state.archiveSize = static_cast<int>(got);
-    CloseHandle(f);
+    if (ReadFile(f.Get(), g_state.archive, sizeof g_state.archive, &got, nullptr))
+        g_state.archiveSize = static_cast<int>(got);
 }
 
 }  // namespace

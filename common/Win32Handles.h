@@ -96,6 +96,27 @@ private:
     FileHandle thread_;
 };
 
+// An open registry key, closed exactly once.
+class RegistryKey {
+public:
+    explicit RegistryKey(HKEY k = nullptr) : key_(k) {}
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    ~RegistryKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    HKEY Get() const { return key_; }
+    // For the out-parameter of RegOpenKeyEx and RegCreateKeyEx: closes what is held first.
+    HKEY* Receive() {
+        if (key_) RegCloseKey(key_);
+        key_ = nullptr;
+        return &key_;
+    }
+
+private:
+    HKEY key_;
+};
+
 // Sets the process current directory and puts the old one back when it goes.
 class CurrentDirectoryGuard {
 public:

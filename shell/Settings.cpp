@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/Win32Handles.h"
 #include "shell/ModuleState.h"
 
 namespace {
@@ -14,20 +15,6 @@ std::string KeyPath(const char* subkey) {
     }
     return path;
 }
-
-class RegKey {
-public:
-    explicit RegKey(HKEY k) : key_(k) {}
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_;
-};
 
 }  // namespace
 
@@ -51,13 +38,13 @@ HKEY OpenSettingsKeyForRead(HKEY root, const char* subkey) {
 }
 
 void WriteDwordValue(HKEY root, const char* subkey, const char* valueName, DWORD value) {
-    RegKey key(OpenSettingsKeyForWrite(root, subkey));
+    RegistryKey key(OpenSettingsKeyForWrite(root, subkey));
     if (!key.Get()) return;
     RegSetValueExA(key.Get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 int ReadDwordValue(HKEY root, const char* subkey, const char* valueName, DWORD* dest, DWORD def) {
-    RegKey key(OpenSettingsKeyForRead(root, subkey));
+    RegistryKey key(OpenSettingsKeyForRead(root, subkey));
     if (key.Get()) {
         // Whatever the stored type, exactly four bytes of data are taken as the number.
         DWORD value = 0;

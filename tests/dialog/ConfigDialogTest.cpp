@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "host/LanguageFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,36 +87,33 @@ protected:
     std::string SettingsKey() const { return rootKey_ + "\\Zindle"; }
 
     bool KeyExists() const {
-        HKEY k = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)
+        RegistryKey k;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_QUERY_VALUE, k.Receive()) != ERROR_SUCCESS)
             return false;
-        RegCloseKey(k);
         return true;
     }
 
     std::optional<StoredValue> Read(const char* name) const {
-        HKEY k = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)
+        RegistryKey k;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_QUERY_VALUE, k.Receive()) != ERROR_SUCCESS)
             return std::nullopt;
         StoredValue v;
         char buf[64];
         DWORD size = sizeof buf;
-        LONG rc = RegQueryValueExA(k, name, nullptr, &v.type, reinterpret_cast<BYTE*>(buf), &size);
-        RegCloseKey(k);
+        LONG rc = RegQueryValueExA(k.Get(), name, nullptr, &v.type, reinterpret_cast<BYTE*>(buf), &size);
         if (rc != ERROR_SUCCESS) return std::nullopt;
         v.data.assign(buf, size);
         return v;
     }
 
     void Store(const char* name, const StoredValue& v) {
-        HKEY k = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k,
-                                  nullptr),
+        RegistryKey k;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  k.Receive(), nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExA(k, name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
+        ASSERT_EQ(RegSetValueExA(k.Get(), name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
                                  static_cast<DWORD>(v.data.size())),
                   ERROR_SUCCESS);
-        RegCloseKey(k);
     }
 
     // Puts settings in the registry by hand, then loads the plugin as the host starts it.

@@ -2,6 +2,7 @@
 // named as ForName chooses, carrying the object's level code and id.
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace {
@@ -44,12 +45,11 @@ protected:
         return panel;
     }
     void SetForName(DWORD value) {
-        HKEY key = nullptr;
+        RegistryKey key;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (rootKey_ + "\\Zindle").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &key, nullptr),
+                                  key.Receive(), nullptr),
                   ERROR_SUCCESS);
-        RegSetValueExA(key, "ForName", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
+        RegSetValueExA(key.Get(), "ForName", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         Restart(DefaultOptions());
     }
 };

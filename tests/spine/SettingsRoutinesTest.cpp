@@ -2,6 +2,7 @@
 #include <string>
 #include <tuple>
 
+#include "common/Win32Handles.h"
 #include "shell/ModuleState.h"
 #include "shell/Settings.h"
 #include "tests/support/SpineFixture.h"
@@ -75,11 +76,11 @@ TEST_F(SettingsRoutinesTest, WritingCreatesTheKeyWithAFourByteDword) {
     WriteDwordValue(HKEY_CURRENT_USER, "Sub", "Enabled", 0);
     for (const auto& [key, name, want] : {std::make_tuple(Key(), "ForName", 3u),
                                           std::make_tuple(Key() + "\\Sub", "Enabled", 0u)}) {
-        HKEY k = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k), ERROR_SUCCESS) << key;
+        RegistryKey k;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, k.Receive()), ERROR_SUCCESS) << key;
         DWORD type = 0, data = 0xFFFF, size = 8;
-        EXPECT_EQ(RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size), ERROR_SUCCESS);
-        RegCloseKey(k);
+        EXPECT_EQ(RegQueryValueExA(k.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size),
+                  ERROR_SUCCESS);
         EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(size, 4u);
         EXPECT_EQ(data, want);

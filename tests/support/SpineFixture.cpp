@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Win32Handles.h"
 #include "mdbuilder/CompoundFileWriter.h"
 
 namespace spine_testing {
@@ -25,20 +26,18 @@ bool MakeCompoundFile(const std::string& path) {
 }
 
 bool PutValue(const std::string& key, const char* name, DWORD type, const std::string& bytes) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+    RegistryKey k;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, k.Receive(), nullptr) !=
         ERROR_SUCCESS)
         return false;
-    LONG r = RegSetValueExA(k, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+    LONG r = RegSetValueExA(k.Get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                             static_cast<DWORD>(bytes.size()));
-    RegCloseKey(k);
     return r == ERROR_SUCCESS;
 }
 
 bool KeyExists(const std::string& key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
+    RegistryKey k;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, k.Receive()) != ERROR_SUCCESS) return false;
     return true;
 }
 

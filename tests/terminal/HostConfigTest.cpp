@@ -2,6 +2,7 @@
 // under the host's branch, and what they do to the panel.
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {
@@ -11,19 +12,19 @@ class HostConfig : public HostProgramTest {
 protected:
     // A value of the plugin's settings key; -1 when there is none.
     int Setting(const char* name) {
-        HKEY key;
+        RegistryKey key;
         std::string path = rootKey_ + "\\Zindle";
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return -1;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+            return -1;
         DWORD value = 0, size = sizeof value;
-        LONG r = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
+        LONG r = RegQueryValueExA(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
         return r == ERROR_SUCCESS ? static_cast<int>(value) : -1;
     }
     bool KeyExists() {
-        HKEY key;
+        RegistryKey key;
         std::string path = rootKey_ + "\\Zindle";
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-        RegCloseKey(key);
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+            return false;
         return true;
     }
     static bool Has(const Outcome& r, const std::string& line) {

@@ -595,7 +595,7 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         std::vector<Goal> parts;  // shown, not judged
         PrintRow("  of which OpenFilePlugin+Close *", r.rootOpen, 0, parts, r.objects);
         PrintRow("  of which GetFindData", r.rootList, 0, parts, r.objects);
-        std::printf("  %-34s\n", "  * floor: loading both libraries");
+        std::printf("  %-34s\n", "  * floor: loading both libraries (kept loaded once an opening has loaded them)");
         PrintRow(category.c_str(), r.category, 1.5, goals, r.objects);
         PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
         PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);

@@ -5,6 +5,7 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
+#include "transfer/InfoZip.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ void WINAPI FreeFindData(HANDLE, PluginPanelItem* items, int) {
     Guarded([&] { FreeItemArray(items); });
 }
 
-void WINAPI ExitFAR() {}
+void WINAPI ExitFAR() {
+    Guarded([] { ReleaseKeptLibraries(); });
+}
 
 int WINAPI SetDirectory(HANDLE plugin, const char* dir, int opMode) {
     return Guarded(0, [&] {

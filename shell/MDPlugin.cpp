@@ -78,6 +78,7 @@ MDPlugin* OfferFile(const char* name) {
             return nullptr;
         }
     }
+    KeepLibrariesLoaded(*plugin->Archiver);
     SetCurrentDirectoryA(plugin->OpenDir);
     return plugin.release();
 }

@@ -1,5 +1,8 @@
 #include "transfer/InfoZip.h"
 
+#include <mutex>
+#include <vector>
+
 const char kZipLibraryName[] = "ZIPDLL.LIB";
 const char kUnzipLibraryName[] = "UNZDLL.LIB";
 
@@ -105,4 +108,39 @@ uint32_t CInfoZip::GetUnzipVersion() {
         return 0;
     }
     return UnzipVersionEntry();
+}
+
+namespace {
+
+std::mutex g_KeptLock;
+// A hold of our own on each library kept. Never destroyed: were the host to free this plugin
+// without ExitFAR, freeing libraries while the loader unloads this one would not be safe.
+std::vector<ModuleHandle>& Kept() {
+    static auto* kept = new std::vector<ModuleHandle>;
+    return *kept;
+}
+
+void Keep(HMODULE module) {
+    if (!module) return;
+    for (const ModuleHandle& kept : Kept()) {
+        if (kept.Get() == module) return;
+    }
+    // A reference of our own, taken from the module itself: no path is looked up again.
+    HMODULE held = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(module), &held) && held)
+        Kept().emplace_back(held);
+}
+
+}  // namespace
+
+void KeepLibrariesLoaded(const CInfoZip& zip) {
+    if (!zip.IsZipLoaded() || !zip.IsUnzipLoaded()) return;
+    std::lock_guard<std::mutex> hold(g_KeptLock);
+    Keep(zip.ZipModule.Get());
+    Keep(zip.UnzipModule.Get());
+}
+
+void ReleaseKeptLibraries() {
+    std::lock_guard<std::mutex> hold(g_KeptLock);
+    Kept().clear();
 }

@@ -54,3 +54,11 @@ public:
 private:
     std::string libraryDir_;
 };
+
+// Keeps the libraries an instance has loaded (both, with their entry points) loaded for the
+// process, until ReleaseKeptLibraries: the host opens and closes a file's panel often, and
+// loading both anew at every opening cost more than the rest of it. Once kept, a library
+// stays as it was loaded, whatever becomes of its file meanwhile.
+void KeepLibrariesLoaded(const CInfoZip& zip);
+// At the host's exit: the libraries go once the last instance has freed its own hold.
+void ReleaseKeptLibraries();

@@ -63,6 +63,9 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     EXPECT_EQ(host::CurrentDirectory(), files_.Path());
     EXPECT_TRUE(g_lines.empty());
     CloseInstance(p);
+    // Kept for the next instance until the host exits.
+    EXPECT_TRUE(spine_testing::Mapped(plugins_.File("ZIPDLL.LIB")));
+    ReleaseKeptLibraries();
     EXPECT_FALSE(spine_testing::Mapped(plugins_.File("ZIPDLL.LIB")));
 }
 

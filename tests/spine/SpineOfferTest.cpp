@@ -151,7 +151,6 @@ TEST_F(OfferTest, NamesOfAnyLengthOrBytesAreHeldWholeOrRefused) {
     for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
 
     ASSERT_EQ(nameOfLength(259).size(), 259u);
-    EXPECT_TRUE(Accepts(nameOfLength(259), scratch_.Path()));
     const std::string refused[] = {
         nameOfLength(260), nameOfLength(300), nameOfLength(70000),
         std::string(297, 'A') + ".MD",  // a base name longer than any file name
@@ -162,11 +161,15 @@ TEST_F(OfferTest, NamesOfAnyLengthOrBytesAreHeldWholeOrRefused) {
         EXPECT_FALSE(Accepts(name, scratch_.Path())) << "a name of " << name.size() << " bytes: " << name.substr(0, 40);
     }
     EXPECT_TRUE(host_->Messages.empty());
+    // A refused name loads nothing.
     EXPECT_FALSE(Mapped(ZipPath()));
     EXPECT_FALSE(Mapped(UnzipPath()));
+    EXPECT_TRUE(Accepts(nameOfLength(259), scratch_.Path()));
 }
 
-TEST_F(OfferTest, BothLibrariesComeFromThePluginFolderWhileItIsCurrentAndGoAtClose) {
+// Loaded once, they stay for the next opening (the host opens and closes panels often) until
+// the host exits.
+TEST_F(OfferTest, BothLibrariesComeFromThePluginFolderWhileItIsCurrentAndStayUntilTheHostExits) {
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
     auto panel = host_->OpenFile(scratch_.File("BOOK.MD"));
     ASSERT_TRUE(panel);
@@ -178,12 +181,24 @@ TEST_F(OfferTest, BothLibrariesComeFromThePluginFolderWhileItIsCurrentAndGoAtClo
     EXPECT_STRCASEEQ(LoadDirectoryOf(UnzipPath()).c_str(), WithoutTrailingBackslash(PluginFolder()).c_str());
 
     panel->Close();
+    EXPECT_TRUE(Mapped(ZipPath()));
+    EXPECT_TRUE(Mapped(UnzipPath()));
+    // The next opening takes the libraries already there: the same modules, no load of its own.
+    const HMODULE zip = GetModuleHandleA(ZipPath().c_str());
+    auto again = host_->OpenFile(scratch_.File("BOOK.MD"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(host_->Messages.empty());
+    EXPECT_EQ(GetModuleHandleA(ZipPath().c_str()), zip);
+    again->Close();
+
+    host_->Exit();
     EXPECT_FALSE(Mapped(ZipPath()));
     EXPECT_FALSE(Mapped(UnzipPath()));
 }
 
-// Each instance holds the libraries for itself.
-TEST_F(OfferTest, TheLibrariesStayWhileAnyInstanceIsOpen) {
+// Each instance holds the libraries for itself, and the plugin keeps its own hold until the
+// host exits.
+TEST_F(OfferTest, TheLibrariesStayWhileAnyInstanceIsOpenAndUntilTheHostExits) {
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("ONE.MD")));
     ASSERT_TRUE(MakeCompoundFile(scratch_.File("TWO.MD")));
     HANDLE one = Offer(scratch_.File("ONE.MD").c_str(), scratch_.Path());
@@ -195,6 +210,9 @@ TEST_F(OfferTest, TheLibrariesStayWhileAnyInstanceIsOpen) {
     EXPECT_TRUE(Mapped(ZipPath()));
     EXPECT_TRUE(Mapped(UnzipPath()));
     Close(two);
+    EXPECT_TRUE(Mapped(ZipPath()));
+    EXPECT_TRUE(Mapped(UnzipPath()));
+    host_->Exit();
     EXPECT_FALSE(Mapped(ZipPath()));
     EXPECT_FALSE(Mapped(UnzipPath()));
 }

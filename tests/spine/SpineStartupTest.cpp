@@ -66,10 +66,12 @@ protected:
         Bind("GetPluginInfo", getPluginInfo_);
         Bind("OpenFilePlugin", openFilePlugin_);
         Bind("ClosePlugin", closePlugin_);
-        ASSERT_TRUE(setStartupInfo_ && getPluginInfo_ && openFilePlugin_ && closePlugin_);
+        Bind("ExitFAR", exitFar_);
+        ASSERT_TRUE(setStartupInfo_ && getPluginInfo_ && openFilePlugin_ && closePlugin_ && exitFar_);
         ASSERT_TRUE(MakeCompoundFile(files_.File("BOOK.MD")));
     }
     void TearDown() override {
+        if (exitFar_) exitFar_();  // as the host does before it frees the plugin
         module_.Reset();
         testing_support::DeleteRegistryTree(rootKey_);
     }
@@ -111,6 +113,7 @@ protected:
     void(WINAPI* getPluginInfo_)(PluginInfo*) = nullptr;
     HANDLE(WINAPI* openFilePlugin_)(char*, const unsigned char*, int) = nullptr;
     void(WINAPI* closePlugin_)(HANDLE) = nullptr;
+    void(WINAPI* exitFar_)() = nullptr;
 };
 
 // The record ends where readable memory ends: reading past the part the plugin knows (336
@@ -153,6 +156,7 @@ TEST_F(StartupTest, TheServiceTableIsCopiedWhole) {
     // The module name kept is the one given: the libraries are found beside it.
     EXPECT_TRUE(AcceptsBook());
     EXPECT_TRUE(g_log.messageModules.empty());
+    exitFar_();  // lets go of the libraries the opening kept, so that one can go
     ASSERT_TRUE(DeleteFileA(plugins_.File("ZIPDLL.LIB").c_str()));
     EXPECT_FALSE(AcceptsBook());
     EXPECT_EQ(g_log.messageModules, std::vector<intptr_t>{kModuleNumber});

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/Win32Handles.h"
-#include "hostapi/HostRecords.h"
 #include "host/LanguageFile.h"
+#include "hostapi/HostRecords.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <windows.h>
 #include <zlib.h>
 
-#include "mdbuilder/CompoundFileWriter.h"
 #include "host/HostText.h"
+#include "mdbuilder/CompoundFileWriter.h"
 
 namespace host {
 

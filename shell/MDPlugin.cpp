@@ -6,8 +6,9 @@
 #include <objbase.h>
 
 #include "mdfile/listing/Listings.h"
-#include "mdfile/storage/MdFileName.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/UniqueNames.h"
+#include "mdfile/storage/MdFileName.h"
 #include "shell/HostServices.h"
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"

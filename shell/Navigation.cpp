@@ -7,6 +7,7 @@
 
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/UniqueNames.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"

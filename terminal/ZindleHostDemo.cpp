@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "mdbuilder/CompoundFileWriter.h"
 #include "host/HostFiles.h"
 #include "host/HostText.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostSample.h"
 #include "terminal/ZindleHostStreams.h"

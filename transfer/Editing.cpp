@@ -13,9 +13,9 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "shell/MdFile.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
+#include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "transfer/CopyOut.h"
 #include "transfer/FolderIdentity.h"

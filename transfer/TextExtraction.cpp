@@ -9,6 +9,7 @@
 #include "common/Win32Handles.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/listing/UniqueNames.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"

@@ -6,8 +6,8 @@
 
 #include "fuzz/targets/FuzzInput.h"
 #include "mdfile/listing/Categories.h"
-#include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/listing/SafeName.h"
+#include "mdfile/scanner/MetadataScanner.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "mdfile/scanner/AccountingRecord.h"
 #include "mdfile/listing/Categories.h"
-#include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/listing/DisplayNames.h"
 #include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Listings.h"
-#include "mdfile/storage/MetadataText.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/scanner/AccountingRecord.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/storage/MetadataText.h"
 
 namespace {
 

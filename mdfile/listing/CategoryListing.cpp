@@ -1,8 +1,8 @@
 // The objects of one category, from the metadata text alone.
 #include "mdfile/listing/Categories.h"
 #include "mdfile/listing/Listings.h"
-#include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/scanner/MetadataScanner.h"
 
 int ListCategory(const MdOpening& file, int forName, PluginPanelItem** items, int* count, int code) {
     const Category* category = FindCategory(code);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/scanner/MetadataScanner.h"
 
 void AddFormEntries(const ElementTree& tree, const char* text, size_t size, uint32_t objectId,
                     const char* formListKeyword, const wchar_t* listKind, FolderModel& model,

@@ -9,14 +9,14 @@
 #include <windows.h>
 
 #include "common/ComPtr.h"
-#include "mdfile/scanner/AccountingRecord.h"
 #include "mdfile/listing/Categories.h"
 #include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/Listings.h"
-#include "mdfile/scanner/MetadataScanner.h"
-#include "mdfile/storage/MetadataText.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/scanner/AccountingRecord.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/storage/MetadataText.h"
 
 namespace {
 

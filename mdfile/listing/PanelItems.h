@@ -31,17 +31,6 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
 // the listings the host gets: inflating costs, and listings made only to look are many.
 void ShowTextLengths(PluginPanelItem* items, int count);
 
-// Makes the names of one listing unique, without case: the second and later items of one name
-// become "name~2", "name~3", ... (the first suffix not yet taken). True when any was renamed.
-bool MakeNamesUnique(PluginPanelItem* items, int count);
-
-// An item name (OEM) as a key that ignores case, as the host's file names do; a name that does
-// not convert is keyed by its bytes.
-std::wstring FoldedName(const char* oem);
-// The same key as bytes, made without a conversion per name where the OEM code page is
-// single-byte: two names have equal NameKeys exactly when their FoldedNames are equal.
-std::string NameKey(const char* oem);
-
 // Converts an ANSI display name into an item's OEM name field.
 void SetDisplayName(PluginPanelItem& item, const char* displayName);
 

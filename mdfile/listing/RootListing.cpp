@@ -8,10 +8,10 @@
 #include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Listings.h"
-#include "mdfile/scanner/MetadataScanner.h"
-#include "mdfile/storage/MetadataText.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/scanner/MetadataScanner.h"
+#include "mdfile/storage/MetadataText.h"
 
 namespace {
 

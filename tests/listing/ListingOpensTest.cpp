@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "mdbuilder/MdBuilder.h"
-#include "mdfile/storage/ElementTree.h"
 #include "mdfile/listing/Listings.h"
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MetadataText.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"

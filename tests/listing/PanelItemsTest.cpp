@@ -9,10 +9,11 @@
 #include <windows.h>
 
 #include "host/HostText.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/SafeName.h"
-#include "mdbuilder/CompoundFileWriter.h"
+#include "mdfile/listing/UniqueNames.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The bridge to the zip and unzip libraries, over stand-in libraries built by the tests.
 #include <string>
 
-#include "tests/support/SpineFixture.h"
 #include "tests/spine/fakezip/FakeZip.h"
+#include "tests/support/SpineFixture.h"
 #include "transfer/InfoZip.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/Win32Handles.h"
-#include "tests/support/SpineFixture.h"
 #include "tests/spine/fakezip/FakeZip.h"
+#include "tests/support/SpineFixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "mdbuilder/CompoundFileWriter.h"
 #include "host/HostFiles.h"
 #include "host/HostText.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "terminal/ZindleHostStreams.h"
 
 namespace host_program {

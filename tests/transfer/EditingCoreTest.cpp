@@ -8,8 +8,8 @@
 
 #include "common/Win32Handles.h"
 #include "mdbuilder/MdBuilder.h"
-#include "shell/MdFile.h"
 #include "shell/MDPlugin.h"
+#include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "tests/support/TestSupport.h"
 #include "transfer/FolderIdentity.h"

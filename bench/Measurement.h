@@ -1,0 +1,42 @@
+// What a run is asked to measure and what it found at one size: shared by the measurement, the
+// memory child, the table and the option parsing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "bench/EditMemory.h"
+#include "bench/SyntheticFiles.h"
+#include "bench/Timing.h"
+
+namespace bench {
+
+struct Options {
+    std::vector<int> sizes = {500, 2000, 5000};
+    int reps = 15;
+    uint32_t timedText = 1u << 20;
+    uint32_t editText = 10u << 20;
+    std::string pluginDir;
+    std::string cacheDir;
+    std::string exe;
+};
+
+struct SizeResult {
+    int objects = 0;
+    FilePlan plan;
+    uint64_t fileBytes = 0;
+    size_t metadataBytes = 0;
+    int categoryItems = 0, objectItems = 0;
+    bool inflatedSizes = false;
+    Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles;
+    Memory memory;
+};
+
+// Megabytes, as every size in the table is shown.
+inline double Mb(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+}  // namespace bench

@@ -1,0 +1,128 @@
+#include "bench/ResultsTable.h"
+
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+std::string Ms(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
+    return b;
+}
+
+std::string Spread(const Stats& s) { return Ms(s.q1) + "-" + Ms(s.q3); }
+
+struct Goal {
+    std::string what;
+    bool met;
+    std::string figures;
+};
+
+void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects) {
+    if (p.failed) {
+        std::printf("  %-34s  FAILED: %s\n", name, p.note.c_str());
+        goals.push_back({std::string(name) + " at " + std::to_string(objects), false, p.note});
+        return;
+    }
+    double ratio = p.floor.median > 0 ? p.op.median / p.floor.median : 0;
+    bool met = ratio <= limit;
+    if (limit <= 0) {  // a part of an operation: its figures without a goal
+        std::printf("  %-34s %9s ms %15s %9s ms %15s %6.2f\n", name, Ms(p.op.median).c_str(), Spread(p.op).c_str(),
+                    Ms(p.floor.median).c_str(), Spread(p.floor).c_str(), ratio);
+        return;
+    }
+    std::printf("  %-34s %9s ms %15s %9s ms %15s %6.2f  %s %.1fx%s%s\n", name, Ms(p.op.median).c_str(),
+                Spread(p.op).c_str(), Ms(p.floor.median).c_str(), Spread(p.floor).c_str(), ratio,
+                met ? "met   <=" : "MISSED <=", limit, p.note.empty() ? "" : "  ", p.note.c_str());
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%.2f (limit %.1f)", ratio, limit);
+    goals.push_back({std::string(name) + " at " + std::to_string(objects), met, figures});
+}
+
+}  // namespace
+
+void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
+    std::vector<Goal> goals;
+    std::printf("\nZindle benchmark: medians of %d runs each, spread as the middle half (q1-q3), floors beside\n",
+                o.reps);
+    for (const SizeResult& r : results) {
+        const auto& c = r.plan.config;
+        std::printf("\n%d objects: %zu catalogs, %zu documents, %zu journals, %zu reports, %zu processings, "
+                    "%zu charts, %zu calc journals, %zu calc kinds\n",
+                    r.objects, c.catalogs.size(), c.documents.size(), c.journals.size(), c.reports.size(),
+                    c.processings.size(), c.accountCharts.size(), c.calcJournals.size(), c.calcKinds.size());
+        std::printf("  file %.1f MB, metadata text %.2f MB, %zu texts of %.1f MB; listed sizes %s\n",
+                    Mb(r.fileBytes), Mb(r.metadataBytes), r.plan.texts, Mb(r.plan.textBytes),
+                    r.inflatedSizes ? "inflated (floors inflate too)" : "as stored");
+        std::printf("  %-34s %12s %15s %12s %15s %6s  %s\n", "operation", "median", "q1-q3", "floor", "q1-q3",
+                    "ratio", "goal");
+        std::string category = "category listing (" + std::to_string(r.categoryItems) + " items)";
+        std::string object = "object listing (" + std::to_string(r.objectItems) + " items, forms)";
+        std::string text = std::to_string(o.timedText / 1024) + " KB text";
+        PrintRow("OpenFilePlugin+root, first open", r.rootCold, 1.5, goals, r.objects);
+        PrintRow("OpenFilePlugin+root, reopened", r.root, 1.5, goals, r.objects);
+        std::vector<Goal> parts;  // shown, not judged
+        PrintRow("  of which OpenFilePlugin+Close *", r.rootOpen, 0, parts, r.objects);
+        PrintRow("  of which GetFindData", r.rootList, 0, parts, r.objects);
+        std::printf("  %-34s\n", "  * floor: loading both libraries (kept loaded once an opening has loaded them)");
+        PrintRow(category.c_str(), r.category, 1.5, goals, r.objects);
+        PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
+        PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);
+        PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
+        const double limit = 4.0 * o.editText / (1024.0 * 1024.0) + 16.0;
+        std::string editName = "peak memory, edit of " + std::to_string(o.editText / 1024) + " KB";
+        if (r.memory.ok) {
+            bool met = r.memory.growthMb <= limit;
+            std::printf("  %-34s %9.1f MB over the %.1f MB before it (peak %.1f MB)%s  %s <= %.0f MB\n",
+                        editName.c_str(), r.memory.growthMb, r.memory.baselineMb, r.memory.peakMb,
+                        r.memory.masked ? ", peak reached before the edit" : "", met ? "met" : "MISSED", limit);
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.1f MB (limit %.0f MB)", r.memory.growthMb, limit);
+            goals.push_back({editName + " at " + std::to_string(r.objects), met, figures});
+        } else {
+            std::printf("  %-34s  FAILED: %s\n", editName.c_str(), r.memory.note.c_str());
+            goals.push_back({editName + " at " + std::to_string(r.objects), false, r.memory.note});
+        }
+    }
+
+    if (results.size() >= 2) {
+        const SizeResult& small = results.front();
+        const SizeResult& large = results.back();
+        std::printf("\ngrowth from %d to %d objects\n", small.objects, large.objects);
+        if (!small.category.failed && !large.category.failed && small.categoryItems > 0 && large.categoryItems > 0) {
+            double perSmall = small.category.op.median / small.categoryItems;
+            double perLarge = large.category.op.median / large.categoryItems;
+            double growth = perLarge / perSmall;
+            bool met = growth <= 1.5;
+            std::printf("  category listing per item: %.2f us at %d, %.2f us at %d: %.2fx  %s <= 1.5x\n",
+                        perSmall * 1000, small.categoryItems, perLarge * 1000, large.categoryItems, growth,
+                        met ? "met" : "MISSED");
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2fx (limit 1.5x)", growth);
+            goals.push_back({"category listing time per item", met, figures});
+        }
+        if (!small.object.failed && !large.object.failed) {
+            double plugin = large.object.op.median / small.object.op.median;
+            double floor = large.object.floor.median / small.object.floor.median;
+            bool met = plugin <= 1.5 * floor;
+            std::printf("  object listing: %.2fx, its floor (the platform's lookups) %.2fx  %s: within 1.5x of "
+                        "the floor's growth\n",
+                        plugin, floor, met ? "met" : "MISSED");
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2fx against %.2fx", plugin, floor);
+            goals.push_back({"object listing growth", met, figures});
+        }
+    }
+
+    size_t met = 0;
+    for (const auto& g : goals) met += g.met ? 1 : 0;
+    std::printf("\ngoals: %zu of %zu met\n", met, goals.size());
+    for (const auto& g : goals) {
+        if (!g.met) std::printf("  missed: %s: %s\n", g.what.c_str(), g.figures.c_str());
+    }
+}
+
+}  // namespace bench

@@ -89,7 +89,8 @@ struct UnshownMemo {
 };
 
 const std::vector<uint32_t>& UnshownRemembered(const ElementTree& tree, const char* text, size_t size) {
-    static UnshownMemo memo;
+    // One per thread: the host's find walks list on a thread of their own.
+    static thread_local UnshownMemo memo;
     const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
                       (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
     if (!same) {

@@ -43,7 +43,9 @@ bool SeekToStart(IStream* stream) {
 // The length of the text the stream's deflate data inflates to, read in small pieces; 0 when
 // it cannot be read or does not inflate to its end.
 uint64_t TextLength(IStream* stream) {
-    static InflateCounter counter;  // its memory serves every text of every listing
+    // Its memory serves every text of every listing of the thread (the host finds on a thread
+    // of its own).
+    static thread_local InflateCounter counter;
     counter.Restart();
     if (!SeekToStart(stream)) return 0;
     uint8_t chunk[8192];

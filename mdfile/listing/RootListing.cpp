@@ -34,7 +34,8 @@ struct AccountingFacts {
 };
 
 AccountingFacts RootAccounting(const ElementTree& tree, const char* text, size_t size) {
-    static struct {
+    // One per thread: the host's find walks list on a thread of their own.
+    static thread_local struct {
         uint64_t generation = 0;
         bool hadText = false;
         std::string text;

@@ -1,5 +1,6 @@
 #include "mdfile/storage/ElementTree.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <windows.h>
@@ -35,7 +36,7 @@ uint32_t ElementTree::Hash(uint32_t parent, const wchar_t* upperName, size_t len
 
 void ElementTree::Assign(CompoundElements elements) {
     Clear();
-    static uint64_t taken = 0;
+    static std::atomic<uint64_t> taken{0};  // trees are made on the host's threads alike
     generation_ = ++taken;
     elements_ = std::move(elements);
     // Plain letters upper-cased here, any other name by the platform.

@@ -3,6 +3,7 @@
 // On the plugin's core, with the listings called as GetFindData calls them.
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include <windows.h>
 
@@ -157,6 +158,66 @@ TEST_F(ListingOpens, TheFolderOfOtherTextsFollowsTheFileAsItChanges) {
     Offer(config);
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
+}
+
+// The host's find walks list on a thread of their own while a panel may list on another: what
+// listings remember across calls (which texts are shown, the accounting part, the inflater of
+// text lengths) is each thread's own, and neither listing sees the other's.
+TEST_F(ListingOpens, TwoThreadsListingTwoFilesAtOnceEachGetTheirOwnRoot) {
+    MdConfig plain = EveryTextShown();
+    MdConfig withOthers = EveryTextShown();
+    withOthers.globalModule = std::string(30000, 'x');  // a text length of its own
+    withOthers.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")}};
+    const std::string files[2] = {scratch_.File("PLAIN.MD"), scratch_.File("OTHERS.MD")};
+    ASSERT_TRUE(host::WriteMdFile(plain, files[0]));
+    ASSERT_TRUE(host::WriteMdFile(withOthers, files[1]));
+
+    struct Root {
+        std::vector<std::string> names;
+        std::vector<uint32_t> sizes;
+        std::vector<uint64_t> levels;  // of the folders
+        bool operator==(const Root& o) const { return names == o.names && sizes == o.sizes && levels == o.levels; }
+    };
+    auto listRoot = [&](MDPlugin& plugin, Root& root) {
+        PluginPanelItem* items = nullptr;
+        int count = 0;
+        const int listed = plugin.ListFolder(kRootLevel, 0, &items, &count);
+        root = Root{};
+        for (int i = 0; i < count; ++i) {
+            root.names.push_back(items[i].cFileName);
+            root.sizes.push_back(items[i].nFileSizeLow);
+            if (items[i].dwFileAttributes & kFolderAttribute) root.levels.push_back(items[i].UserData);
+        }
+        FreeItemArray(items);
+        return listed == 1;
+    };
+    MDPlugin plugins[2];
+    Root first[2];
+    for (int f = 0; f < 2; ++f) {
+        std::strcpy(plugins[f].HostFile, files[f].c_str());
+        std::strcpy(plugins[f].OpenDir, scratch_.Path().c_str());
+        ASSERT_TRUE(listRoot(plugins[f], first[f]));
+    }
+    ASSERT_FALSE(first[0] == first[1]);
+    auto holdsOtherTexts = [](const Root& root) {
+        return std::find(root.levels.begin(), root.levels.end(), kOtherTextsLevel) != root.levels.end();
+    };
+    ASSERT_FALSE(holdsOtherTexts(first[0]));
+    ASSERT_TRUE(holdsOtherTexts(first[1]));
+
+    int wrong[2] = {0, 0};
+    auto run = [&](int f) {
+        for (int round = 0; round < 200; ++round) {
+            Root root;
+            if (!listRoot(plugins[f], root) || !(root == first[f])) ++wrong[f];
+        }
+    };
+    std::thread other(run, 1);
+    run(0);
+    other.join();
+    EXPECT_EQ(wrong[0], 0);
+    EXPECT_EQ(wrong[1], 0);
+    for (MDPlugin& plugin : plugins) plugin.Storage.Close();
 }
 
 TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {

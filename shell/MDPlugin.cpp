@@ -119,6 +119,13 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
 
 }  // namespace
 
+bool MDPlugin::ListedAs(const IStream* stream, int level, uint32_t objectId, const char* name) const {
+    if (ListedTextsOpening == 0 || ListedTextsOpening != Storage.Opening()) return false;
+    const auto it = ListedTexts.find(stream);
+    return it != ListedTexts.end() && it->second.level == level && it->second.objectId == objectId &&
+           it->second.name == name;
+}
+
 int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
@@ -127,6 +134,16 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     if (level == kRootLevel) FolderItems.clear();
     MakeNamesUnique(*items, *count);
     ShowTextLengths(*items, *count);
+    // Every text of this listing, as the host will name it.
+    if (ListedTextsOpening != Storage.Opening()) {
+        ListedTexts.clear();
+        ListedTextsOpening = Storage.Opening();
+    }
+    for (int i = 0; i < *count; ++i) {
+        const PluginPanelItem& item = (*items)[i];
+        if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) continue;
+        ListedTexts[reinterpret_cast<const IStream*>(item.UserData)] = {level, objectId, item.cFileName};
+    }
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostapi/HostRecords.h"
@@ -52,6 +53,17 @@ struct MDPlugin : MdOpening {
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
+    // The folder and name each text stream of the current opening was listed under. An item
+    // names its text by the stream's address, and once the file is reopened that address may
+    // be another text's: only a stream listed in this opening under the item's own folder and
+    // name is the item's text.
+    struct ListedText {
+        int level;
+        uint32_t objectId;
+        std::string name;  // OEM, as listed
+    };
+    std::unordered_map<const IStream*, ListedText> ListedTexts;
+    uint64_t ListedTextsOpening = 0;  // the opening they are of (StorageSession::Opening)
 
     // Entry points of one panel.
     int GetFindData(PluginPanelItem** items, int* count);
@@ -62,6 +74,8 @@ struct MDPlugin : MdOpening {
     // The folder item named so (without regard to case) in the folder reached by the steps,
     // into found; false when it holds none or does not list.
     bool FolderNamed(const std::vector<FolderStep>& at, const std::string& name, FolderStep& found);
+    // Whether the stream was listed in the current opening as the text of that name in that folder.
+    bool ListedAs(const IStream* stream, int level, uint32_t objectId, const char* name) const;
     // Keeps the folder items of a listing of the folder at the path text.
     void RememberFolders(const std::string& path, const PluginPanelItem* items, int count);
     void GetOpenPluginInfo(OpenPluginInfo* info);

@@ -72,7 +72,8 @@ public:
 
     // The texts first, then the folders: listing a folder reopens the MD file, after which the
     // streams of the items listed before it are no longer the instance's.
-    void Items(const PluginPanelItem* items, int count, const std::string& folder) {
+    // The items were listed in the folder of that level and object id.
+    void Items(const PluginPanelItem* items, int count, int level, uint32_t objectId, const std::string& folder) {
         for (int pass = 0; pass < 2 && !cancelled_; ++pass) {
             for (int i = 0; i < count && !cancelled_; ++i) {
                 const bool isFolder = (items[i].dwFileAttributes & kFolderAttribute) != 0;
@@ -80,7 +81,7 @@ public:
                 if (isFolder) {
                     Folder(items[i], folder);
                 } else {
-                    Text(items[i], folder);
+                    Text(items[i], level, objectId, folder);
                 }
             }
         }
@@ -115,14 +116,14 @@ private:
         }
     }
 
-    void Text(const PluginPanelItem& item, const std::string& folder) {
+    void Text(const PluginPanelItem& item, int level, uint32_t objectId, const std::string& folder) {
         const std::string target = Join(folder, item.cFileName);
         bool isFolder = false;
         if (Exists(target, &isFolder)) {
             if (isFolder) return Fail(target);
             if (!MayOverwrite(target)) return;
         }
-        IStream* stream = LiveStreamOf(plugin_, item);
+        IStream* stream = LiveStreamOf(plugin_, item, level, objectId);
         const std::string& staging = staging_.Path();
         if (!stream || staging.empty()) return Fail(target);
         if (!ExtractText(*plugin_.Archiver, item, stream, staging.c_str())) {
@@ -142,9 +143,11 @@ private:
         if (Exists(target, &isFolder) ? !isFolder : !CreateDirectoryA(target.c_str(), nullptr)) return Fail(target);
         PluginPanelItem* inner = nullptr;
         int count = 0;
-        const int listed = plugin_.ListFolder(static_cast<int>(item.UserData), item.PackSizeHigh, &inner, &count);
+        const int level = static_cast<int>(item.UserData);
+        const uint32_t objectId = item.PackSizeHigh;
+        const int listed = plugin_.ListFolder(level, objectId, &inner, &count);
         if (listed == 1) {
-            Items(inner, count, target);
+            Items(inner, count, level, objectId, target);
         } else {
             failed_ = true;
         }
@@ -183,6 +186,6 @@ int CopyOut(MDPlugin& plugin, const PluginPanelItem* items, int count, int move,
         return 0;
     }
     Copier copier(plugin, !silent);
-    copier.Items(items, count, destination);
+    copier.Items(items, count, plugin.Level, plugin.ObjectId, destination);
     return copier.Result();
 }

@@ -131,13 +131,13 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
     if (!(opMode & OPM_EDIT)) {
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
-            IStream* stream = LiveStreamOf(*this, items[0]);
+            IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
             return stream ? ExtractText(*Archiver, items[0], stream, destPath) : 0;
         }
         return CopyOut(*this, items, count, move, destPath, opMode);
     }
     const PluginPanelItem& item = items[0];
-    IStream* stream = LiveStreamOf(*this, item);
+    IStream* stream = LiveStreamOf(*this, item, Level, ObjectId);
     if (!stream) return 0;
     ElementPath where = *Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.

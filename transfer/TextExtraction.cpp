@@ -38,14 +38,12 @@ void WarnCannotWriteDestination() {
     ShowWarning("Zindle", "The destination folder cannot be written: the text was not extracted.");
 }
 
-IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item) {
+IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
     if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
     IStream* stream = reinterpret_cast<IStream*>(item.UserData);
-    // A pointer of this opening may still be another text's, where the address was taken again
-    // since: the packed size tells most such apart.
     STATSTG stat{};
-    if (plugin.Storage.PathOf(stream) && stream->Stat(&stat, STATFLAG_NONAME) == S_OK &&
-        stat.cbSize.QuadPart == item.PackSize)
+    if (plugin.ListedAs(stream, level, objectId, item.cFileName) && plugin.Storage.PathOf(stream) &&
+        stream->Stat(&stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart == item.PackSize)
         return stream;
     // An item of a listing made before the file was last reopened: the host measures a folder
     // for quick view, or searches, without listing its panel again. Names are unique in a
@@ -54,7 +52,7 @@ IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item) {
     PluginPanelItem* items = nullptr;
     int count = 0;
     IStream* found = nullptr;
-    if (plugin.ListFolder(plugin.Level, plugin.ObjectId, &items, &count) == 1) {
+    if (plugin.ListFolder(level, objectId, &items, &count) == 1) {
         const std::wstring name = FoldedName(item.cFileName);
         for (int i = 0; i < count && !found; ++i) {
             const PluginPanelItem& fresh = items[i];

@@ -10,12 +10,13 @@
 class CInfoZip;
 struct MDPlugin;
 
-// The stream of a file item in the instance's current opening; null for a folder item or an item
-// without a stream. An item whose pointer the current opening did not hand out, or whose stream
-// is not of its packed size (an item of an earlier opening: the pointer may be stale or taken
-// again), is found again by its name and packed size in a fresh listing of the instance's
-// folder; null when it is not there.
-IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item);
+// The stream of a file item listed in the folder of that level and object id; null for a folder
+// item or an item without a stream. Its address counts only when the current opening listed that
+// stream in that folder under the item's name, with the item's packed size: an item of an earlier
+// opening carries the address of a stream since released, which another text may have taken
+// again. Any other item is found again by its name and packed size in a fresh listing of the
+// folder (names are unique in a folder); null when it is not there.
+IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId);
 
 // The warning for a destination folder that takes no file.
 void WarnCannotWriteDestination();

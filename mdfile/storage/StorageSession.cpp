@@ -1,5 +1,6 @@
 #include "mdfile/storage/StorageSession.h"
 
+#include <atomic>
 #include <mutex>
 
 #include <windows.h>
@@ -121,7 +122,11 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
         hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
         readOnly_ = hr == S_OK;
     }
-    if (hr == S_OK) root_ = std::move(root);
+    if (hr == S_OK) {
+        static std::atomic<uint64_t> openings{0};
+        root_ = std::move(root);
+        opening_ = ++openings;
+    }
     return hr;
 }
 

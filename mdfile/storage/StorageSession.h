@@ -58,6 +58,9 @@ public:
     HRESULT Open(const wchar_t* fileName);
     // Releases every element, children first, and the root.
     void Close();
+    // This opening's number, unique in the process (0 when nothing is open): what was handed
+    // out from one opening is known by it, as addresses of released elements are taken again.
+    uint64_t Opening() const { return root_ ? opening_ : 0; }
 
     IStorage* Root() const { return root_.Get(); }
     bool ReadOnly() const { return readOnly_; }
@@ -92,6 +95,7 @@ private:
     ComPtr<IStorage> root_;
     std::shared_ptr<const ElementTree> elements_;  // shared with the trees kept for the process
     bool readOnly_ = false;
+    uint64_t opening_ = 0;
     FileId file_;
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;

@@ -11,6 +11,7 @@
 
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
+#include "tests/support/ListedText.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -25,22 +26,14 @@ int Run(const char* mdFile, const char* editFolder, const char* textFile) {
     if (!CopyText(plugin.OpenDir, folder.c_str())) return 12;
     plugin.Archiver = std::make_unique<CInfoZip>(testing_support::DistDir() + "\\");
     if (!plugin.Archiver->LoadZipLibrary() || !plugin.Archiver->LoadUnzipLibrary()) return 13;
-    std::wstring wide(mdFile, mdFile + std::string(mdFile).size());
-    if (plugin.Storage.Open(wide.c_str()) != S_OK) return 14;
-    IStream* stream = plugin.Storage.OpenStream({L"TypedText", L"ModuleText_Number1", L"MD Programm text"});
-    if (!stream) return 15;
-    PluginPanelItem item{};
-    item.dwFileAttributes = kFileAttribute;
-    item.UserData = reinterpret_cast<uintptr_t>(stream);
-    STATSTG stat{};
-    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return 20;
-    item.PackSize = stat.cbSize.LowPart;  // as a listing shows it
-    CopyText(item.cFileName, "G");
+    PluginPanelItem item =
+        testing_support::ListedText(plugin, {L"TypedText", L"ModuleText_Number1", L"MD Programm text"});
+    if (item.UserData == 0) return 15;
     if (plugin.GetFiles(&item, 1, 0, editFolder, OPM_SILENT | OPM_EDIT) != 1) return 16;
-    if (!host::WriteWholeFile(host::JoinPath(editFolder, "G"), text)) return 17;
+    if (!host::WriteWholeFile(host::JoinPath(editFolder, item.cFileName), text)) return 17;
     if (!SetCurrentDirectoryA(editFolder)) return 18;
     PluginPanelItem saved{};
-    CopyText(saved.cFileName, "G");
+    CopyText(saved.cFileName, item.cFileName);
     return plugin.PutFiles(&saved, 1, 0, OPM_EDIT) == 1 ? 0 : 19;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
+#include "tests/support/ListedText.h"
 #include "tests/support/TestSupport.h"
 #include "transfer/FolderIdentity.h"
 #include "ziplibs/ZipFormat.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using testing_support::DistDir;
+using testing_support::ListedText;
 using testing_support::ScratchFolder;
 
 const ElementPath kGlobalModule = {L"TypedText", L"ModuleText_Number1", L"MD Programm text"};
@@ -85,21 +87,16 @@ protected:
 };
 
 TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
-    std::wstring wide(file_.begin(), file_.end());
-    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
-    IStream* stream = plugin_.Storage.OpenStream(kGlobalModule);
-    ASSERT_NE(stream, nullptr);
-    PluginPanelItem item{};
-    item.dwFileAttributes = kFileAttribute;
-    item.UserData = reinterpret_cast<uintptr_t>(stream);
-    item.PackSize = static_cast<DWORD>(original_.size());  // as listed
-    CopyText(item.cFileName, "G");
-    ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_EQ(plugin_.EditStream, stream);
+    const PluginPanelItem item = ListedText(plugin_, kGlobalModule);
+    ASSERT_NE(item.UserData, 0u);
+    ASSERT_EQ(item.PackSize, original_.size());
+    const std::string name = item.cFileName;
+    ASSERT_EQ(plugin_.GetFiles(const_cast<PluginPanelItem*>(&item), 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(plugin_.EditStream, reinterpret_cast<IStream*>(item.UserData));
     EXPECT_EQ(plugin_.EditPath, kGlobalModule);
-    EXPECT_EQ(plugin_.EditFileName, "G");
+    EXPECT_EQ(plugin_.EditFileName, name);
     std::string text;
-    ASSERT_TRUE(host::ReadWholeFile(edit_.File("G"), text));
+    ASSERT_TRUE(host::ReadWholeFile(edit_.File(name), text));
     EXPECT_EQ(text, Inflated(original_));
     // A second extraction that fails leaves all three as they were.
     PluginPanelItem other = item;
@@ -107,43 +104,61 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     CopyText(other.cFileName, "H");
     EXPECT_EQ(plugin_.GetFiles(&other, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 0);
     EXPECT_EQ(plugin_.EditPath, kGlobalModule);
-    EXPECT_EQ(plugin_.EditFileName, "G");
+    EXPECT_EQ(plugin_.EditFileName, name);
+}
+
+// Once the file is reopened, an address the host's item carries may be another text's: here the
+// root's description, listed before a reopen, and a document's description of the same size
+// (both empty) whose stream now has that address. The item names the root's text, and only
+// that text is extracted and taken as the text a save goes into.
+TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwnText) {
+    host::MdConfig config;
+    config.description = "";
+    host::MdObject document;
+    document.id = 5;
+    document.names[0] = "Документ";
+    document.description = "";
+    config.documents.push_back(document);
+    ASSERT_TRUE(host::WriteMdFile(config, file_));
+    const ElementPath rootDescription = {L"TypedText", L"UserHelp_Number1", L"MD Programm text"};
+    const ElementPath documentDescription = {L"TypedText", L"UserHelp_Number5", L"MD Programm text"};
+
+    const PluginPanelItem rootItem = ListedText(plugin_, rootDescription);
+    ASSERT_NE(rootItem.UserData, 0u);
+    const PluginPanelItem documentItem = ListedText(plugin_, documentDescription, 11, 5);  // reopens the file
+    ASSERT_NE(documentItem.UserData, 0u);
+    ASSERT_EQ(rootItem.PackSize, documentItem.PackSize);
+    ASSERT_STREQ(rootItem.cFileName, documentItem.cFileName);  // both "Описание"
+
+    PluginPanelItem stale = rootItem;
+    stale.UserData = documentItem.UserData;  // the address taken again by the other text
+    ASSERT_EQ(plugin_.Level, kRootLevel);
+    ASSERT_EQ(plugin_.GetFiles(&stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
+    EXPECT_EQ(plugin_.EditPath, rootDescription);
+    EXPECT_NE(plugin_.EditStream, reinterpret_cast<IStream*>(documentItem.UserData));
 }
 
 TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing) {
-    std::wstring wide(file_.begin(), file_.end());
-    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
-    IStream* first = plugin_.Storage.OpenStream(kGlobalModule);
-    ASSERT_NE(first, nullptr);
-    PluginPanelItem items[2] = {};
-    items[0].dwFileAttributes = kFileAttribute;
-    items[0].UserData = reinterpret_cast<uintptr_t>(first);
-    items[0].PackSize = static_cast<DWORD>(original_.size());
-    CopyText(items[0].cFileName, "first");
+    PluginPanelItem items[2] = {ListedText(plugin_, kGlobalModule), {}};
+    ASSERT_NE(items[0].UserData, 0u);
+    const std::string first = items[0].cFileName;
     items[1] = items[0];
     CopyText(items[1].cFileName, "second");
     const std::string dest = edit_.Path() + "\\";
     ASSERT_EQ(plugin_.GetFiles(items, 2, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"first"});
-    EXPECT_EQ(plugin_.EditFileName, "first");
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{first});
+    EXPECT_EQ(plugin_.EditFileName, first);
     EXPECT_EQ(plugin_.GetFiles(items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
 }
 
 TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
-    std::wstring wide(file_.begin(), file_.end());
-    ASSERT_EQ(plugin_.Storage.Open(wide.c_str()), S_OK);
-    IStream* stream = plugin_.Storage.OpenStream(kGlobalModule);
-    ASSERT_NE(stream, nullptr);
-    PluginPanelItem item{};
-    item.dwFileAttributes = kFileAttribute;
-    item.UserData = reinterpret_cast<uintptr_t>(stream);
-    item.PackSize = static_cast<DWORD>(original_.size());
-    CopyText(item.cFileName, "G");
+    PluginPanelItem item = ListedText(plugin_, kGlobalModule);
+    ASSERT_NE(item.UserData, 0u);
     const std::string& dest = edit_.Path();
     const std::string parent = dest.substr(0, dest.rfind('\\'));
     ASSERT_TRUE(SetCurrentDirectoryA(parent.c_str()));
     ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, BaseName(dest.c_str()), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_EQ(host::FilesIn(dest), std::vector<std::string>{"G"});
+    EXPECT_EQ(host::FilesIn(dest), std::vector<std::string>{item.cFileName});
     EXPECT_EQ(GetFileAttributesA(host::JoinPath(parent, "MD Programm text").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(host::CurrentDirectory(), parent);
 }

@@ -18,13 +18,9 @@ const char* HostText(int msgId) {
 void ShowWarning(const char* title, const char* line, const char* secondLine) {
     const auto& s = g_Module.Startup;
     if (!s.Message || g_Quiet) return;
-    const char* items[4] = {title, line, secondLine, "Continue"};
-    if (!secondLine) {
-        items[2] = "Continue";
-        s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, 3, 1);
-        return;
-    }
-    s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, 4, 1);
+    // Without a second line the button comes third, and the fourth item goes unread.
+    const char* items[] = {title, line, secondLine ? secondLine : "Continue", "Continue"};
+    s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, secondLine ? 4 : 3, 1);
 }
 
 int AskHost(const char* const* items, int itemCount, int buttons) {

@@ -58,8 +58,15 @@ int Edit(const HostOptions& options, const Args& args) {
     } catch (const Failure& f) {
         throw Failure(std::string(f.what()) + "; the edited text is kept in " + ShownPath(edit.file));
     }
-    if (!host::WriteWholeFile(edit.file, stored))
-        throw Failure("cannot write " + ShownPath(edit.file) + "; nothing stored");
+    // The edited file is the user's only copy of the text: its stored form is written beside it
+    // and takes its place whole, or not at all.
+    const std::string next = edit.file + ".stored";
+    if (!host::WriteWholeFile(next, stored) ||
+        !MoveFileExA(next.c_str(), edit.file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(next.c_str());
+        throw Failure("cannot write " + ShownPath(next) + "; nothing stored; the edited text is kept in " +
+                      ShownPath(edit.file));
+    }
     bool changed = session.FinishEdit(path, edit, original);
     if (changed && session.ReadText(path) != stored)
         throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdfile/listing/Listings.h"
 #include "shell/CopyDialog.h"
 #include "shell/HostServices.h"
@@ -33,15 +34,16 @@ class StagingFolder {
 public:
     ~StagingFolder() {
         if (path_.empty()) return;
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(Join(path_, "*").c_str(), &found);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA(Join(path_, found.cFileName).c_str());
-            } while (FindNextFileA(h, &found));
-            FindClose(h);
-        }
+        {
+            WIN32_FIND_DATAA found;
+            const FindHandle search(FindFirstFileA(Join(path_, "*").c_str(), &found));
+            if (search.Valid()) {
+                do {
+                    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                        DeleteFileA(Join(path_, found.cFileName).c_str());
+                } while (FindNextFileA(search.Get(), &found));
+            }
+        }  // the search closed before the folder goes
         RemoveDirectoryA(path_.c_str());
     }
     // Made on first use; "" when no such folder can be made.
@@ -70,9 +72,9 @@ class Copier {
 public:
     Copier(MDPlugin& plugin, bool ask) : plugin_(plugin), ask_(ask) {}
 
-    // The texts first, then the folders: listing a folder reopens the MD file, after which the
-    // streams of the items listed before it are no longer the instance's.
-    // The items were listed in the folder of that level and object id.
+    // Items listed in the folder of that level and object id. The texts first, then the folders:
+    // listing a folder reopens the MD file, after which the streams of the items listed before it
+    // are no longer the instance's.
     void Items(const PluginPanelItem* items, int count, int level, uint32_t objectId, const std::string& folder) {
         for (int pass = 0; pass < 2 && !cancelled_; ++pass) {
             for (int i = 0; i < count && !cancelled_; ++i) {

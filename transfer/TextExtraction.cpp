@@ -47,8 +47,7 @@ IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, 
         return stream;
     // An item of a listing made before the file was last reopened: the host measures a folder
     // for quick view, or searches, without listing its panel again. Names are unique in a
-    // folder, and the host's items are of the folder the instance stands in: the text of that
-    // name in a fresh listing of it is the one.
+    // folder: the text of that name in a fresh listing of the item's folder is the one.
     PluginPanelItem* items = nullptr;
     int count = 0;
     IStream* found = nullptr;

@@ -2,18 +2,17 @@
 // them), less those the other folders show, in a root folder of their own so that none is out of
 // reach.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <windows.h>
 
-#include "common/ComPtr.h"
 #include "mdfile/listing/Categories.h"
 #include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/listing/TreeMemo.h"
 #include "mdfile/scanner/AccountingRecord.h"
 #include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/storage/MetadataText.h"
@@ -79,28 +78,10 @@ std::vector<uint32_t> Unshown(const ElementTree& tree, const char* text, size_t 
     return unshown;
 }
 
-// The last answer, for the same tree and the same metadata text: the panel returns to the root
-// of a file it holds unchanged again and again, and the answer costs a pass over every object.
-struct UnshownMemo {
-    uint64_t generation = 0;
-    bool hadText = false;
-    std::string text;
-    std::vector<uint32_t> unshown;
-};
-
 const std::vector<uint32_t>& UnshownRemembered(const ElementTree& tree, const char* text, size_t size) {
     // One per thread: the host's find walks list on a thread of their own.
-    static thread_local UnshownMemo memo;
-    const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
-                      (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
-    if (!same) {
-        memo.generation = 0;
-        memo.unshown = Unshown(tree, text, size);
-        memo.hadText = text != nullptr;
-        memo.text.assign(text ? text : "", text ? size : 0);
-        memo.generation = tree.Generation();
-    }
-    return memo.unshown;
+    static thread_local TreeMemo<std::vector<uint32_t>> memo;
+    return memo.Get(tree, text, size, [&] { return Unshown(tree, text, size); });
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The top folder of an MD file's panel.
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "mdfile/listing/Categories.h"
@@ -10,6 +8,7 @@
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/listing/TreeMemo.h"
 #include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/storage/MetadataText.h"
 
@@ -25,33 +24,19 @@ bool HoldsAccountChart(const char* text, size_t size) {
     return !charts.empty();
 }
 
-// What the root shows of the accounting part, the last answer for the same tree and the same
-// metadata text: the host lists the root of a file held unchanged again and again, and the
-// answer costs passes over the text and the charts' form groups.
+// What the root shows of the accounting part: it costs passes over the text and the charts'
+// form groups, so the last answer is kept (TreeMemo).
 struct AccountingFacts {
     bool holdsChart = false;
     uint32_t accountingId = 0;
 };
 
-AccountingFacts RootAccounting(const ElementTree& tree, const char* text, size_t size) {
+const AccountingFacts& RootAccounting(const ElementTree& tree, const char* text, size_t size) {
     // One per thread: the host's find walks list on a thread of their own.
-    static thread_local struct {
-        uint64_t generation = 0;
-        bool hadText = false;
-        std::string text;
-        AccountingFacts facts;
-    } memo;
-    const bool same = tree.Generation() != 0 && memo.generation == tree.Generation() && memo.hadText == (text != nullptr) &&
-                      (!text || (memo.text.size() == size && std::memcmp(memo.text.data(), text, size) == 0));
-    if (!same) {
-        memo.generation = 0;
-        memo.facts.holdsChart = HoldsAccountChart(text, size);
-        memo.facts.accountingId = ShownAccountingId(tree, text, size);
-        memo.hadText = text != nullptr;
-        memo.text.assign(text ? text : "", text ? size : 0);
-        memo.generation = tree.Generation();
-    }
-    return memo.facts;
+    static thread_local TreeMemo<AccountingFacts> memo;
+    return memo.Get(tree, text, size, [&] {
+        return AccountingFacts{HoldsAccountChart(text, size), ShownAccountingId(tree, text, size)};
+    });
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 const wchar_t* const kTextStreamName = L"MD Programm text";
 
-std::wstring NumberedName(const wchar_t* kind, uint32_t id) {
-    return std::wstring(kind) + L"_NUMBER" + std::to_wstring(static_cast<unsigned long>(id));
-}
-
 namespace {
 
 // The storage <parent>\<kind>_NUMBER<id>; its name made without an allocation, as thousands

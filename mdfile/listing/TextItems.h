@@ -2,12 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "mdfile/listing/FolderModel.h"
-
-// "<kind>_NUMBER<id>", the name of a numbered storage.
-std::wstring NumberedName(const wchar_t* kind, uint32_t id);
 
 // The text stream in <parent>\<kind>\<kind>_NUMBER<id>\WORKBOOK, when the file holds it; parent
 // is a storage of the tree (ElementTree::kRoot for the root).

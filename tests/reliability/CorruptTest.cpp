@@ -1,6 +1,7 @@
 // Damaged and hostile MD files through the real plugin: whatever the bytes, no crash, no hang,
 // no warning but the plugin's own, the file's bytes unchanged, and nothing written outside the
 // folder the host gave.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -245,7 +246,7 @@ TEST(HostileZips, OurUnzipLibraryWritesOnlySafeNamesIntoTheDestination) {
         EXPECT_EQ(UnzipArchive(archiver, zipPath.c_str(), around.dest.c_str()), 1) << n.substr(0, 40);
         const auto written = host::FilesBelow(around.dest);
         // The good entry always; the hostile one only as a plain file right in the destination.
-        EXPECT_GE(written.size(), 1u) << n.substr(0, 40);
+        EXPECT_NE(std::find(written.begin(), written.end(), "good.txt"), written.end()) << n.substr(0, 40);
         EXPECT_LE(written.size(), 2u) << n.substr(0, 40);
         for (const auto& f : written) EXPECT_EQ(f.find('\\'), std::string::npos) << f;
         host::RemoveTree(around.dest);

@@ -131,14 +131,6 @@ TEST_F(HostBrowse, SizesAreTheTextsLengthAndTheBytesItTakesInTheFile) {
     };
     Outcome all = Host({"tree", "--json", book});
     ASSERT_EQ(all.status, 0) << all.err;
-    bool oldListing = true;
-    for (const auto& k : cases) {
-        auto [size, stored] = FixtureSizes(c, k.stream);
-        std::string json = std::string("{\"path\": \"") + k.path + "\", \"kind\": \"text\", \"size\": " +
-                           std::to_string(stored) + ", \"stored_size\": 0}";
-        oldListing = oldListing && all.HasOutLine(json);
-    }
-    if (oldListing) GTEST_SKIP() << "this plugin lists the stored bytes as a text's size and no packed size";
     for (const auto& k : cases) {
         auto [size, stored] = FixtureSizes(c, k.stream);
         std::string json = std::string("{\"path\": \"") + k.path + "\", \"kind\": \"text\", \"size\": " +
@@ -187,14 +179,6 @@ TEST_F(HostBrowse, NamesAreThoseThePluginGives) {
 
     Outcome list = Host({"ls", book, "Справочники"});
     ASSERT_EQ(list.status, 0) << list.err;
-    if (Shapes(list) == std::vector<std::string>{D("Товары"), D("Товары")}) {
-        // A plugin that gives one name to both: asking for it must not reach a guess.
-        Outcome guess = Host({"cat", book, "Справочники/Товары/Форма элемента"});
-        EXPECT_EQ(guess.status, 1);
-        EXPECT_NE(guess.err.find("Справочники holds 2 items named Товары"), std::string::npos) << guess.err;
-        EXPECT_TRUE(guess.out.empty());
-        GTEST_SKIP() << "this plugin gives two items of one folder the same name";
-    }
     // The plugin tells them apart as "name~2": the program shows and reaches them so.
     EXPECT_EQ(Shapes(list), (std::vector<std::string>{D("Товары"), D("Товары~2")}));
     Outcome second = Host({"cat", book, "Справочники/Товары~2/Форма элемента"});

@@ -91,14 +91,10 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
     ASSERT_TRUE(host::WriteWholeFile(Exported("Документы/Счет/Модуль документа.txt"), "// новый модуль\r\n"));
     ASSERT_TRUE(host::WriteWholeFile(Exported("Отчеты/ОСТАТКИ~2/Модуль отчета.txt"), "// новый отчет\r\n"));
 
-    // The second report as the panel names it (a plugin may tell the two apart by a suffix).
-    auto reports = Shapes(Host({"ls", book_, "Отчеты"}));
-    ASSERT_EQ(reports.size(), 3u);
-    std::string twin = reports[2].substr(2);
     Outcome r = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"stored: Документы/Счет/Модуль документа",
-                                                       "stored: Отчеты/" + twin + "/Модуль отчета",
+                                                       "stored: Отчеты/ОСТАТКИ~2/Модуль отчета",
                                                        "2 stored, 8 unchanged"}));
     const std::set<std::string> changed = {"TypedText/Transact_Number201/MD Programm text",
                                            "Report/Report_Number403/WorkBook/MD Programm text"};

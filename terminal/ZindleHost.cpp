@@ -194,7 +194,7 @@ const std::vector<Command>& Commands() {
          "matched, 1 when none did, 2 on an error (3 when the MD file is in use).\n",
          Grep, "-i -l -n"},
         {"diff", "[--stat|--name-status] FILE DIR|FILE2 [PATH]",
-         "a unified diff from the texts of FILE to the files of an export folder DIR, or to FILE2",
+         "a unified diff of the texts of FILE against an export folder DIR or an MD file FILE2",
          "\nWith a folder DIR it shows what import would store: each text against its file in DIR,\n"
          "line ends as import stores them. Texts without a file and files that are no text are named.\n"
          "With a second MD file FILE2 it compares the texts of both (or those under PATH), matched by\n"

@@ -173,13 +173,15 @@ const std::vector<Command>& Commands() {
          "\nUnder Wine run it through ./zindle, which starts Unix editors; a Windows editor can\n"
          "also be named in VISUAL or EDITOR. Line ends are stored as CR LF, as put stores them.\n",
          Edit},
-        {"export", "[--force] FILE DIR", "write every text to DIR/<folders>/<name>.txt",
+        {"export", "[--force] [--prune] FILE DIR", "write every text to DIR/<folders>/<name>.txt",
          "\nCharacters a file name cannot hold become '_'; names that end up alike get '~2', '~3'.\n"
          "The files are in the terminal's encoding with CR LF line ends (--raw: the stored bytes).\n"
          "Before anything is written, DIR is checked: when it holds files that the export would\n"
          "replace with other content, they are listed and nothing is written; --force replaces them.\n"
-         "A text that cannot be read is named, the others are exported, and the status is 1.\n",
-         Export, "--force"},
+         "A text that cannot be read is named, the others are exported, and the status is 1.\n"
+         "Files of DIR for texts the MD file no longer holds are named and kept; --prune removes\n"
+         "them, and the folders they leave empty.\n",
+         Export, "--force --prune"},
         {"import", "[--dry-run] FILE DIR", "store back each file of DIR that differs from its text, and say which",
          "\nThe files are those export writes. All of them are checked before anything is stored:\n"
          "one that cannot be stored stops the import. Other files in DIR are named and left alone.\n"
@@ -191,11 +193,21 @@ const std::vector<Command>& Commands() {
          "-l only the paths of the texts that match, -i ignores case. Exit status 0 when a line\n"
          "matched, 1 when none did, 2 on an error (3 when the MD file is in use).\n",
          Grep, "-i -l -n"},
-        {"diff", "FILE DIR", "a unified diff from the texts of FILE to the files of an export folder DIR",
-         "\nShows what import would store: each text against its file in DIR, line ends as import\n"
-         "stores them. Texts without a file and files that are no text are named. Exit status 0\n"
-         "when nothing differs, 1 when something does, 2 on an error (3 when the file is in use).\n",
-         Diff},
+        {"diff", "[--stat|--name-status] FILE DIR|FILE2 [PATH]",
+         "a unified diff of the texts of FILE against an export folder DIR or an MD file FILE2",
+         "\nWith a folder DIR it shows what import would store: each text against its file in DIR,\n"
+         "line ends as import stores them. Texts without a file and files that are no text are named.\n"
+         "With a second MD file FILE2 it compares the texts of both (or those under PATH), matched by\n"
+         "path: '--- a/PATH' and '+++ b/PATH', a text only in one file added or removed whole.\n"
+         "--stat gives a line per changed text with its counts of added and removed lines,\n"
+         "--name-status 'M', 'A' or 'D', a tab and the path. Exit status 0 when nothing differs,\n"
+         "1 when something does, 2 on an error (3 when a file is in use).\n",
+         Diff, "--stat --name-status"},
+        {"textconv", "FILE", "every text of FILE in panel order, each under '=== PATH ===', for git",
+         "\nThe texts in UTF-8 with LF line ends, a line end added after a text that has none, and\n"
+         "nothing else on standard output: for git's diff.<driver>.textconv (see the README).\n"
+         "When a text or folder cannot be read nothing is written and the status is 1.\n",
+         Textconv},
         {"config", "[--enable|--disable] [--name-by WHICH]",
          "show the plugin's settings, or change them through its settings dialog",
          "\nWHICH is identifier, comment or synonym: the name an object's folder shows.\n"

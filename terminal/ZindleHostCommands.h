@@ -31,6 +31,7 @@ int Export(const HostOptions& options, const Args& args);
 int Import(const HostOptions& options, const Args& args);
 int Grep(const HostOptions& options, const Args& args);
 int Diff(const HostOptions& options, const Args& args);
+int Textconv(const HostOptions& options, const Args& args);
 int Config(const HostOptions& options, const Args& args);
 int Sample(const HostOptions& options, const Args& args);
 int Demo(const HostOptions& options, const Args& args);

@@ -1,9 +1,10 @@
 // diff: what import would store, as a unified diff from each text of the MD file to its file
-// in an export folder.
+// in an export folder; or, when the second argument is a file, the diff of two MD files.
 #include <set>
 
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostDiffFiles.h"
 #include "terminal/ZindleHostExportFiles.h"
 #include "terminal/ZindleHostLineDiff.h"
 #include "terminal/ZindleHostOutcome.h"
@@ -65,11 +66,21 @@ int Compare(const HostOptions& options, const Args& args) {
     return AfterPass(session, trouble, "compared", status);
 }
 
+// What the second argument is tells the two forms apart.
+int EitherForm(const HostOptions& options, const Args& args) {
+    std::string second = UserPath(args[1]);
+    if (host::FileExists(second)) return DiffMdFiles(options, args);
+    if (!host::DirectoryExists(second)) throw Failure("no such folder or MD file: " + ShownPath(second));
+    if (args.size() > 2 || options.Has("--stat") || options.Has("--name-status"))
+        throw Failure("diff: PATH, --stat and --name-status go with two MD files, not with a folder", kStatusUsage);
+    return Compare(options, args);
+}
+
 }  // namespace
 
 int Diff(const HostOptions& options, const Args& args) {
-    ExpectArgs("diff", args, 2, 2);
-    return WithOutcomeStatus(Compare, options, args);  // 1 means "different" here
+    ExpectArgs("diff", args, 2, 3);
+    return WithOutcomeStatus(EitherForm, options, args);  // 1 means "different" here
 }
 
 }  // namespace zhost

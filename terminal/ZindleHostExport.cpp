@@ -3,6 +3,7 @@
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostExportFiles.h"
+#include "terminal/ZindleHostExportPrune.h"
 #include "terminal/ZindleHostListing.h"
 #include "terminal/ZindleHostTerminal.h"
 
@@ -79,6 +80,7 @@ int Export(const HostOptions& options, const Args& args) {
                                   : std::to_string(outputs.size());
     WriteOut("exported " + done + " texts to " + ShownPath(dir) +
              (replaced.empty() ? "" : ", replacing " + Count(replaced.size(), "changed file", "changed files")) + "\n");
+    PruneStale(dir, files, options.Has("--prune"), session.FoldersNotListed() == 0);
     if (unreadable) throw Failure(Count(unreadable, "text", "texts") + " could not be read");
     if (session.FoldersNotListed()) throw Failure(NotListed(session.FoldersNotListed()));
     return 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

@@ -171,7 +171,6 @@ TEST_F(HostSharing, ABusyMomentPrintsNoStrayInUseLines) {
 // the next run removes it, but never a folder of a run still going, nor a text kept for the user.
 TEST_F(HostSharing, FoldersOfARunStoppedPartWayAreRemovedByTheNext) {
     const std::string before = FileBytes(file_);
-    const auto others = TempFolders("zindle-get-*");
     const std::string ready = scratch_.File("ready"), go = scratch_.File("go");
     std::string left;
     {
@@ -179,8 +178,9 @@ TEST_F(HostSharing, FoldersOfARunStoppedPartWayAreRemovedByTheNext) {
                             WithEditor("hold \"" + Utf8(ready) + "\" \"" + Utf8(go) + "\" \"// брошено\""));
         for (int i = 0; i < 600 && !host::FileExists(ready); ++i) Sleep(50);
         ASSERT_TRUE(host::FileExists(ready)) << "the editor did not start";
-        for (const auto& name : TempFolders("zindle-get-*"))
-            if (!others.count(name)) left = name;
+        // Its own, by the process id in the name (other tests may be extracting meanwhile).
+        const std::string own = "zindle-get-" + std::to_string(stopped.ProcessId()) + "-*";
+        for (const auto& name : TempFolders(own.c_str())) left = name;
         ASSERT_FALSE(left.empty()) << "no extraction folder while the editor is open";
         // Its run still goes: another run leaves the folder alone.
         Host({"ls", book_});
@@ -190,7 +190,7 @@ TEST_F(HostSharing, FoldersOfARunStoppedPartWayAreRemovedByTheNext) {
     ASSERT_TRUE(host::WriteWholeFile(go, ""));  // the editor, left running, may end
 
     // A text kept for the user after a failed store.
-    Outcome kept = Host({"edit", book_, kSmallModule}, WithEditor("\"" + Utf8(TestEditorExe()) + "\" append \"// ✓\""));
+    Outcome kept = Host({"edit", book_, kSmallModule}, WithEditor("append \"// ✓\""));
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.err.find("kept in"), std::string::npos) << kept.err;
     const auto keptFolders = TempFolders("zindle-kept-*");

@@ -188,9 +188,10 @@ TEST_F(HostExportImport, ExportWithoutItsManifestTakesEveryOtherFileForAnEdit) {
         EXPECT_EQ(r.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 0 written, 9 unchanged, 1 refused\n");
         auto lines = r.ErrLines();
         ASSERT_EQ(lines.size(), *contents ? 3u : 2u) << r.err;
-        if (*contents)
+        if (*contents) {
             EXPECT_EQ(lines[0], "zindle: " + Utf8(manifest) +
                                     " is damaged: every file that differs from its text counts as edited");
+        }
         EXPECT_EQ(lines[lines.size() - 2], "zindle: changed since it was exported, kept: " + Utf8(Exported("Описание.txt")));
         EXPECT_EQ(FileBytes(Exported("Описание.txt")), *config_.description);
     }

@@ -9,6 +9,7 @@
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
 #include "mdfile/storage/MdFileName.h"
+#include "mdfile/storage/MetadataText.h"
 #include "shell/HostServices.h"
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"
@@ -24,11 +25,12 @@ bool PassesNameTest(const char* baseName) {
     return dot[1] != '\0' && upper(dot[1]) == 'M' && upper(dot[2]) == 'D';
 }
 
-// The content test: a compound file of that base name in the current directory.
+// The content test: a compound file of that base name in the current directory, unless its
+// directory shows it holds no metadata stream (another program's document).
 bool IsCompoundFile(const char* baseName) {
     std::wstring wide;
     if (!WidenFileName(baseName, wide)) return false;
-    return StgIsStorageFile(wide.c_str()) == S_OK;
+    return StgIsStorageFile(wide.c_str()) == S_OK && MayHoldMetadata(wide.c_str());
 }
 
 // The folder of the plugin module, cut after its last backslash.

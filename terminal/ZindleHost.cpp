@@ -7,6 +7,7 @@
 
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostCommands.h"
+#include "terminal/ZindleHostLeftovers.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
@@ -163,7 +164,10 @@ const std::vector<Command>& Commands() {
          Ls, "--json"},
         {"tree", "[--json] FILE [FOLDER]", "the whole tree (or a folder's), indented, with sizes",
          "\nThe columns and --json as for ls.\n", Tree, "--json"},
-        {"cat", "FILE PATH", "print a text, extracted as F4 extracts it", "", Cat},
+        {"cat", "[--lf] FILE PATH", "print a text, extracted as F4 extracts it",
+         "\nThe text is written with its stored line ends, CR LF; --lf writes LF line ends instead,\n"
+         "as Unix tools expect (a lone CR is left as it is).\n",
+         Cat, "--lf"},
         {"put", "FILE PATH [SOURCE]", "store SOURCE (or standard input) as a text, as a save in the editor does",
          "\nSOURCE '-' is standard input. A character the MD file's code page (Windows-1251) cannot\n"
          "hold is an error, and nothing is written. Line ends are stored as CR LF (a lone LF\n"
@@ -176,20 +180,28 @@ const std::vector<Command>& Commands() {
         {"export", "[--force] [--prune] FILE DIR", "write every text to DIR/<folders>/<name>.txt",
          "\nCharacters a file name cannot hold become '_'; names that end up alike get '~2', '~3'.\n"
          "The files are in the terminal's encoding with CR LF line ends (--raw: the stored bytes).\n"
-         "Before anything is written, DIR is checked: when it holds files that the export would\n"
-         "replace with other content, they are listed and nothing is written; --force replaces them.\n"
-         "A text that cannot be read is named, the others are exported, and the status is 1.\n"
-         "Files of DIR for texts the MD file no longer holds are named and kept; --prune removes\n"
-         "them, and the folders they leave empty.\n",
+         "DIR keeps a manifest, .zindle-manifest, of the files the export wrote and a digest of\n"
+         "each. A file that still holds what was written is replaced by its text's new version; one\n"
+         "that holds its text already (line ends aside, as import counts them) is left as it is;\n"
+         "one changed since it was written (or never written by an export) is kept and named, the\n"
+         "others are written, and the status is 1; --force replaces those too. The count of files\n"
+         "written, unchanged and refused is printed. A file or folder in the way stops the export\n"
+         "before anything is written. A text that cannot be read is named, the others are\n"
+         "exported, and the status is 1. Files of DIR for texts the MD file no longer holds are\n"
+         "named and kept; --prune removes them, and the folders they leave empty.\n",
          Export, "--force --prune"},
         {"import", "[--dry-run] FILE DIR", "store back each file of DIR that differs from its text, and say which",
          "\nThe files are those export writes. All of them are checked before anything is stored:\n"
-         "one that cannot be stored stops the import. Other files in DIR are named and left alone.\n"
-         "Line ends are stored as CR LF. --dry-run says what would be stored and stores nothing.\n",
+         "one that cannot be stored stops the import. Other files in DIR are named and left alone,\n"
+         "and so are texts without a file (named as notes); when no file names a text, nothing is\n"
+         "stored and the status is 1. Line ends are stored as CR LF. --dry-run says what would be\n"
+         "stored and stores nothing.\n",
          Import, "--dry-run"},
         {"grep", "[-i] [-l] [-n] PATTERN FILE [PATH]", "search the texts (or those under PATH) for a pattern",
          "\nPATTERN is an extended regular expression (as grep -E), matched against each line of\n"
-         "each text in UTF-8. Prints 'path:line' for each line that matches; -n 'path:number:line',\n"
+         "each text in UTF-8, with GNU grep's escapes: \\w \\W word characters (letters, Cyrillic\n"
+         "too, digits, '_'), \\s \\S, \\b \\B, \\< \\> a word's start and end; \\t is a tab.\n"
+         "Prints 'path:line' for each line that matches; -n 'path:number:line',\n"
          "-l only the paths of the texts that match, -i ignores case. Exit status 0 when a line\n"
          "matched, 1 when none did, 2 on an error (3 when the MD file is in use).\n",
          Grep, "-i -l -n"},
@@ -212,7 +224,8 @@ const std::vector<Command>& Commands() {
          "show the plugin's settings, or change them through its settings dialog",
          "\nWHICH is identifier, comment or synonym: the name an object's folder shows.\n"
          "Without options the dialog is shown and left with Esc. With options they are set in the\n"
-         "dialog and it is confirmed; the settings are then read back after a restart of the plugin.\n",
+         "dialog and it is confirmed; the settings are then read back after a restart of the plugin.\n"
+         "Options that contradict each other (--enable --disable) are an error; nothing is changed.\n",
          Config},
         {"sample", "OUT", "write the bundled sample MD file", "\nOUT must not exist yet.\n", Sample},
         {"demo", "", "a tour: the sample's tree, a document module edited with put and read back",
@@ -227,6 +240,8 @@ int main() {
     // The file functions speak OEM, as in the file manager's process.
     SetFileApisToOEM();
     try {
+        // What runs stopped part way left in the temporary folder goes first.
+        zhost::RemoveLeftovers();
         return zhost::Run(zhost::Arguments());
     } catch (const zhost::Failure& f) {
         zhost::WriteErr(std::string("zindle: ") + f.what() + "\n");

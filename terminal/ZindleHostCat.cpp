@@ -7,8 +7,10 @@ namespace zhost {
 int Cat(const HostOptions& options, const Args& args) {
     ExpectArgs("cat", args, 2, 2);
     Session session(options, args[0]);
-    std::string stored = session.ReadText(SplitPanelPath(args[1]));
-    WriteOutBytes(ShownText(stored, options.raw));
+    std::string shown = ShownText(session.ReadText(SplitPanelPath(args[1])), options.raw);
+    // The stored text ends its lines with CR LF; Unix tools want LF alone.
+    if (options.Has("--lf")) shown = WithLf(shown);
+    WriteOutBytes(shown);
     return 0;
 }
 

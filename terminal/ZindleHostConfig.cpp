@@ -107,19 +107,37 @@ Seen RunDialog(const HostOptions& options, const Wanted& wanted, int& configureR
 
 }  // namespace
 
+std::optional<bool> PluginSwitchedOn(host::PluginHost& plugin) {
+    Seen seen;
+    auto before = plugin.DialogHandler;
+    plugin.DialogHandler = [&](host::DialogCall&, FarDialogItem* items, int n) -> int {
+        if (items && n > 0) Read(items, n, seen);
+        return -1;  // Esc: nothing changes
+    };
+    plugin.Configure();
+    plugin.DialogHandler = before;
+    if (!seen.shown) return std::nullopt;
+    return seen.enabled;
+}
+
 int Config(const HostOptions& options, const Args& args) {
     Wanted wanted;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--enable") {
-            wanted.enabled = true;
-        } else if (a == "--disable") {
-            wanted.enabled = false;
+        if (a == "--enable" || a == "--disable") {
+            // Both at once would leave the result to their order: refused before anything is set.
+            bool on = a == "--enable";
+            if (wanted.enabled && *wanted.enabled != on)
+                throw Failure("config: --enable and --disable contradict each other; nothing changed", 2);
+            wanted.enabled = on;
         } else if (a == "--name-by" || a.rfind("--name-by=", 0) == 0) {
             std::string value = a == "--name-by" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(10);
             auto it = std::find(std::begin(kNameChoices), std::end(kNameChoices), value);
             if (it == std::end(kNameChoices)) throw Failure("config: --name-by takes identifier, comment or synonym", 2);
-            wanted.nameChoice = static_cast<int>(it - std::begin(kNameChoices));
+            int choice = static_cast<int>(it - std::begin(kNameChoices));
+            if (wanted.nameChoice && *wanted.nameChoice != choice)
+                throw Failure("config: --name-by is given twice with different names; nothing changed", 2);
+            wanted.nameChoice = choice;
         } else {
             throw Failure("config: unknown argument " + a, 2);
         }

@@ -4,6 +4,7 @@
 #include "host/HostFiles.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostEditor.h"
+#include "terminal/ZindleHostLeftovers.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
@@ -45,7 +46,7 @@ int Edit(const HostOptions& options, const Args& args) {
             session.Discard(edit);
             throw Failure(reason);
         }
-        throw Failure(reason + "; the edited text is kept in " + ShownPath(edit.file));
+        throw Failure(reason + "; the edited text is kept in " + ShownPath(KeepForUser(edit)));
     }
     if (edited == shown) {
         session.Discard(edit);
@@ -56,7 +57,7 @@ int Edit(const HostOptions& options, const Args& args) {
     try {
         stored = StoredText(edited, options.raw, ShownPath(edit.file));
     } catch (const Failure& f) {
-        throw Failure(std::string(f.what()) + "; the edited text is kept in " + ShownPath(edit.file));
+        throw Failure(std::string(f.what()) + "; the edited text is kept in " + ShownPath(KeepForUser(edit)));
     }
     // The edited file is the user's only copy of the text: its stored form is written beside it
     // and takes its place whole, or not at all.
@@ -65,7 +66,7 @@ int Edit(const HostOptions& options, const Args& args) {
         !MoveFileExA(next.c_str(), edit.file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(next.c_str());
         throw Failure("cannot write " + ShownPath(next) + "; nothing stored; the edited text is kept in " +
-                      ShownPath(edit.file));
+                      ShownPath(KeepForUser(edit)));
     }
     bool changed = session.FinishEdit(path, edit, original);
     if (changed && session.ReadText(path) != stored)

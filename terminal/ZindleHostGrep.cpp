@@ -1,10 +1,11 @@
 // grep: the lines of the texts that match an extended regular expression.
-#include <regex>
+#include <optional>
 
 #include <windows.h>
 
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostOutcome.h"
+#include "terminal/ZindleHostPattern.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
@@ -24,10 +25,11 @@ std::wstring Wide(const std::string& utf8, bool fold) {
 int Search(const HostOptions& options, const Args& args) {
     bool fold = options.Has("-i"), namesOnly = options.Has("-l"), numbers = options.Has("-n");
     if (options.raw) throw Failure("grep: --raw does not apply: patterns match the UTF-8 text", kTrouble);
-    std::wregex pattern;
+    std::optional<GrepPattern> pattern;
     try {
-        pattern.assign(Wide(args[0], fold), std::regex::extended);
-    } catch (const std::regex_error& e) {
+        std::wstring wide = WideFromUtf8(args[0]);
+        pattern.emplace(fold ? FoldedPattern(wide) : wide);
+    } catch (const std::exception& e) {
         throw Failure("grep: not a valid extended regular expression: " + args[0] + " (" + e.what() + ")", kTrouble);
     }
     Session session(options, args[1]);
@@ -55,7 +57,7 @@ int Search(const HostOptions& options, const Args& args) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             start = end + 1;
             ++number;
-            if (!std::regex_search(Wide(line, fold), pattern)) continue;
+            if (!pattern->Matches(Wide(line, fold))) continue;
             matched = true;
             if (namesOnly) {
                 out = name + "\n";

@@ -28,10 +28,14 @@ int Import(const HostOptions& options, const Args& args) {
     std::vector<Pending> pending;
     std::set<std::string> known;
     std::vector<std::string> problems;
+    std::vector<size_t> withoutFile;
     for (size_t i = 0; i < texts.size(); ++i) {
         known.insert(Folded(JoinPanelPath(files[i])));
         std::string file = OemPath(dir, files[i]);
-        if (!host::FileExists(file)) continue;
+        if (!host::FileExists(file)) {
+            withoutFile.push_back(i);
+            continue;
+        }
         std::string typed;
         if (!host::ReadWholeFile(file, typed)) {
             problems.push_back("cannot read " + ShownPath(file));
@@ -45,6 +49,14 @@ int Import(const HostOptions& options, const Args& args) {
     }
     for (const auto& [folded, shown] : TextFilesUnder(dir))
         if (!known.count(folded)) WriteErr("zindle: not a text of the MD file, left alone: " + shown + "\n");
+    // Not one file names a text: the wrong folder (the export's parent, an empty one), not an
+    // import with nothing to store.
+    if (!texts.empty() && withoutFile.size() == texts.size())
+        throw Failure("nothing stored: no file in " + ShownPath(dir) + " names one of the " +
+                      std::to_string(texts.size()) + " texts of " + session.Shown() + " (is it the folder export wrote?)");
+    for (size_t i : withoutFile)
+        WriteErr("zindle: note: no file for " + JoinPanelPath(texts[i].path) + " (" + JoinPanelPath(files[i]) +
+                 "), left as it is\n");
     if (!problems.empty()) {
         for (const auto& p : problems) WriteErr("zindle: " + p + "\n");
         throw Failure("nothing stored: " + std::to_string(problems.size()) + " file(s) cannot be stored");

@@ -188,9 +188,8 @@ SampleDocument DemoDocument() {
 
 int Sample(const HostOptions&, const Args& args) {
     ExpectArgs("sample", args, 1, 1);
-    std::string oem, why;
-    if (!FileName(args[0], oem, &why)) throw Failure(why);
-    oem = host::FullPath(oem);
+    // Named as typed in every message, as every other command names its paths.
+    std::string oem = UserPath(args[0]);
     // Never over an existing file: it may be someone's configuration.
     if (host::FileExists(oem) || host::DirectoryExists(oem)) throw Failure(ShownPath(oem) + " exists already");
     WriteSample(oem);

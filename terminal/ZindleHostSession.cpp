@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "terminal/ZindleHostDeclined.h"
 #include "terminal/ZindleHostFileState.h"
+#include "terminal/ZindleHostLeftovers.h"
 #include "terminal/ZindleHostTerminal.h"
 
 namespace zhost {
@@ -61,6 +63,9 @@ std::unique_ptr<host::PluginHost> LoadPlugin(const HostOptions& options) {
     auto plugin = std::make_unique<host::PluginHost>(o);
     if (!plugin->Loaded()) throw Failure(FromOem(plugin->Error()));
     plugin->OnMessage = [](const host::MessageCall& call) {
+        // The busy box is not printed: a call it came with fails in the session's own words
+        // (status 3), and a call tried again that then succeeded has nothing to report.
+        if (Says(call, "in use")) return;
         // A box: title, lines, then its buttons.
         size_t end = call.items.size() - std::min<size_t>(call.items.size(), static_cast<size_t>(call.buttons));
         std::string title = call.items.empty() ? "" : FromOem(call.items[0]);
@@ -92,9 +97,11 @@ Session::Session(const HostOptions& options, const std::string& mdFile, Use use)
     }
     host_ = LoadPlugin(options);
     panel_ = host_->OpenFile(mdFile_);
-    if (!panel_)
-        throw PluginFailure("the plugin does not open " + shown_ +
-                            " (not an MD file, or the plugin is switched off: see zindle config)", true);
+    if (!panel_) {
+        Failure declined = WhyDeclined(*host_, mdFile_, shown_);
+        if (declined.status != kStatusFailed) throw declined;
+        throw PluginFailure(declined.what(), true);
+    }
     Show();
     if (!panel_->List()) {
         panel_.reset();
@@ -298,12 +305,12 @@ bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, c
         Discard(edit);
         return false;
     }
-    std::string kept = edit.file;
-    if (readOnly_) throw Failure(shown_ + " is read-only: nothing stored; the text is kept in " + ShownPath(kept));
+    if (readOnly_)
+        throw Failure(shown_ + " is read-only: nothing stored; the text is kept in " + ShownPath(KeepForUser(edit)));
     int stored = panel_->EndEdit(edit);
     if (stored != 1) {
         Failure f = PluginFailure("the plugin did not store " + JoinPanelPath(path));
-        throw Failure(std::string(f.what()) + "; the text is kept in " + ShownPath(kept), f.status);
+        throw Failure(std::string(f.what()) + "; the text is kept in " + ShownPath(KeepForUser(edit)), f.status);
     }
     return true;
 }

@@ -21,6 +21,14 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+std::string WithLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') out += text[i];
+    return out;
+}
+
 std::string ShownText(const std::string& stored, bool raw) {
     if (raw) return stored;
     std::string shown, why;

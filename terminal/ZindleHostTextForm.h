@@ -16,5 +16,7 @@ std::string StoredText(const std::string& typed, bool raw, const std::string& wh
 
 // Every LF not preceded by CR gets one.
 std::string WithCrLf(const std::string& text);
+// Every CR LF becomes LF; a lone CR stays.
+std::string WithLf(const std::string& text);
 
 }  // namespace zhost

@@ -4,10 +4,42 @@
 
 #include <new>
 
+#include "mdfile/storage/CompoundCheckFile.h"
+#include "mdfile/storage/ElementTree.h"
+
+namespace {
+
+const ElementPath& MetadataStreamPath() {
+    static const ElementPath path = {L"METADATA", L"Main MetaData Stream"};
+    return path;
+}
+
+}  // namespace
+
+bool MayHoldMetadata(const wchar_t* fileName) {
+    // The check reads only the directory; its tree is kept for the opening that follows.
+    CheckedFile passed;
+    CompoundElements found;
+    bool read = false;
+    std::shared_ptr<const ElementTree> tree;
+    const auto known = [&tree](const CheckedFile& state) {
+        tree = kept_trees::Find(state);
+        return tree != nullptr;
+    };
+    if (CheckCompoundFileOnDisk(fileName, passed, &found, &read, nullptr, known) != S_OK) return true;
+    if (read) {
+        auto fresh = std::make_shared<ElementTree>();
+        fresh->Assign(std::move(found));
+        if (passed.valid) kept_trees::Keep(passed, fresh);
+        tree = fresh;
+    }
+    return !tree || tree->HasStream(MetadataStreamPath());
+}
+
 bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, size_t& size) {
     text.reset();
     size = 0;
-    IStream* stream = session.OpenStream({L"METADATA", L"Main MetaData Stream"});
+    IStream* stream = session.OpenStream(MetadataStreamPath());
     if (!stream) return false;
     STATSTG stat{};
     if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return false;

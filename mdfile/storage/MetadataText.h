@@ -9,3 +9,8 @@
 // The bytes of METADATA\Main MetaData Stream followed by one zero byte; false, with text
 // none, when the stream does not open or cannot be read.
 bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, size_t& size);
+
+// False only when the file (a name as StgOpenStorage takes it) is a sound compound file whose
+// directory holds no metadata stream: some other program's document, no MD file. A file that
+// cannot be read or checked now is left to its opening, which says why.
+bool MayHoldMetadata(const wchar_t* fileName);

@@ -212,9 +212,10 @@ TEST_F(CategoryListing, ListingDoesNotReopenTheFile) {
     EXPECT_EQ(BytesThroughItem(module), host::StoredText("Перем А;"));
 }
 
+// A file without the metadata stream is not opened at all; an empty one is a text without objects.
 TEST_F(CategoryListing, WithoutMetadataEveryCategoryIsEmpty) {
     MdConfig config;
-    config.metadataStorage = false;
+    config.metadataStream = "";
     config.catalogs = {Object(12, "Номенклатура")};
     auto panel = OpenCategory(config, "Справочники");
     ASSERT_TRUE(panel);

@@ -118,10 +118,9 @@ TEST_P(RootWithMissingPart, ListsTheFoldersAndWhatTextsRemain) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RootWithMissingPart,
     ::testing::Values(
-        // A document lists nothing without "TypedText"; without metadata there is no document.
+        // A document lists nothing without "TypedText". Without metadata the file is no MD file,
+        // and is not opened at all (the offer's tests).
         MissingPart{"NoTypedText", [](MdConfig& c) { c.typedTextStorage = false; }, {}, true},
-        MissingPart{"NoMetadata", [](MdConfig& c) { c.metadataStorage = false; }, {"Глобальный модуль", "Описание"},
-                    true},
         MissingPart{"NoGlobalModule", [](MdConfig& c) { c.globalModule.reset(); }, {"Описание"}},
         MissingPart{"NoDescription", [](MdConfig& c) { c.description.reset(); }, {"Глобальный модуль"}},
         MissingPart{"NoTexts", [](MdConfig& c) { c.description.reset(), c.globalModule.reset(); }, {}},

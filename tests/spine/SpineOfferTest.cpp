@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Win32Handles.h"
+#include "mdbuilder/CompoundFileWriter.h"
 #include "tests/spine/fakezip/FakeZip.h"
 #include "tests/support/SpineFixture.h"
 
@@ -110,6 +111,31 @@ TEST_F(OfferTest, WhatIsNoCompoundFileIsRefusedSilently) {
     }
     EXPECT_TRUE(host_->Messages.empty());
     EXPECT_FALSE(Mapped(ZipPath()));
+}
+
+// A compound file is an MD file only with its metadata stream: another program's document is
+// declined as a text file is, without a word.
+TEST_F(OfferTest, ACompoundFileWithoutTheMetadataStreamIsRefusedSilently) {
+    host::CompoundFileWriter other;
+    other.Stream("x.md", "a document of another program");
+    ASSERT_TRUE(other.Write(scratch_.File("OTHER.MD")));
+    host::CompoundFileWriter noStream;
+    noStream.Storage("Metadata");
+    noStream.Stream("Metadata/Other Stream", "x");
+    ASSERT_TRUE(noStream.Write(scratch_.File("NOSTREAM.MD")));
+    host::CompoundFileWriter storageOnly;
+    storageOnly.Stream("Main MetaData Stream", host::MetadataStream("{\"MainDataContDef\"}"));
+    ASSERT_TRUE(storageOnly.Write(scratch_.File("ATROOT.MD")));
+    host::CompoundFileWriter emptyText;
+    emptyText.Stream("METADATA/main metadata stream", "");
+    ASSERT_TRUE(emptyText.Write(scratch_.File("EMPTYTEXT.MD")));
+    ASSERT_TRUE(MakeCompoundFile(scratch_.File("BOOK.MD")));
+
+    for (const char* name : {"OTHER.MD", "NOSTREAM.MD", "ATROOT.MD"})
+        EXPECT_FALSE(Accepts(scratch_.File(name), scratch_.Path())) << name;
+    EXPECT_TRUE(Accepts(scratch_.File("EMPTYTEXT.MD"), scratch_.Path()));  // names compare without case
+    EXPECT_TRUE(Accepts(scratch_.File("BOOK.MD"), scratch_.Path()));
+    EXPECT_TRUE(host_->Messages.empty());
 }
 
 // The base name is looked for in the current directory, whatever folder the offered name names.

@@ -232,7 +232,7 @@ TEST_F(HostBrowse, FailuresEndWithStatusAndOneLineReason) {
     } cases[] = {
         {{"ls", Utf8(scratch_.File("MISSING.MD"))}, 1, "no such file: " + Utf8(scratch_.File("MISSING.MD"))},
         {{"ls", Utf8(scratch_.Path())}, 1, Utf8(scratch_.Path()) + " is a folder, not an MD file"},
-        {{"ls", Utf8(text)}, 1, "does not open"},
+        {{"ls", Utf8(text)}, 2, Utf8(text) + " is not an MD file"},
         {{"ls", book, "Нет"}, 1, "there is no Нет in the top folder"},
         {{"ls", book, "Документы/Нет"}, 1, "there is no Нет in Документы"},
         {{"ls", book, "Документы/Счет/Модуль документа"}, 1, "is a text, not a folder"},
@@ -257,6 +257,63 @@ TEST_F(HostBrowse, FailuresEndWithStatusAndOneLineReason) {
         EXPECT_NE(r.err.find(k.reason), std::string::npos) << what << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << what << ": " << r.out;
     }
+}
+
+// A file that is no MD file is said to be none, whatever the command, with status 2 and nothing
+// done; a file the plugin declines for another reason says which.
+TEST_F(HostBrowse, WhatIsNoMdFileIsSaidSoAndSoIsWhyThePluginDeclinesOne) {
+    std::string book = Fixture(SmallConfig());
+    std::string dir = scratch_.File("texts");
+    ASSERT_EQ(Host({"export", Utf8(book), Utf8(dir)}).status, 0);
+    const std::string empty = scratch_.File("EMPTY.MD"), text = scratch_.File("TEXT.MD"), other = scratch_.File("OTHER.MD");
+    ASSERT_TRUE(host::WriteWholeFile(empty, ""));
+    ASSERT_TRUE(host::WriteWholeFile(text, "Процедура\r\n"));
+    host::CompoundFileWriter w;  // another program's compound document: one stream
+    w.Stream("x.md", "not a configuration");
+    ASSERT_TRUE(w.Write(other));
+    const struct {
+        std::string file, reason;
+    } files[] = {
+        {empty, " is not an MD file: it is empty"},
+        {text, " is not an MD file"},
+        {other, " is not an MD file: a compound file without the metadata stream"},
+    };
+    RunOptions in;
+    in.input = "// текст\r\n";
+    for (const auto& f : files) {
+        const std::string p = Utf8(f.file), before = FileBytes(f.file);
+        for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+                 {"ls", p}, {"tree", p}, {"ls", p, "Документы"}, {"cat", p, "Описание"}, {"put", p, "Описание"},
+                 {"export", p, Utf8(scratch_.File("out"))}, {"import", p, Utf8(dir)}, {"diff", p, Utf8(dir)},
+                 {"grep", "x", p}}) {
+            Outcome r = Host(args, in);
+            const std::string what = args[0] + " " + Utf8(f.file.substr(scratch_.Path().size()));
+            EXPECT_EQ(r.status, 2) << what << ": " << r.err;
+            EXPECT_EQ(r.ErrLines(), std::vector<std::string>{"zindle: " + p + f.reason}) << what;
+            EXPECT_TRUE(r.out.empty()) << what << ": " << r.out;
+        }
+        EXPECT_EQ(FileBytes(f.file), before);
+    }
+    EXPECT_FALSE(host::DirectoryExists(scratch_.File("out")));
+
+    // An MD file whose name the plugin does not take, and the plugin switched off.
+    std::string renamed = scratch_.File("BOOK.OLD.MD");
+    ASSERT_TRUE(CopyFileA(book.c_str(), renamed.c_str(), FALSE));
+    Outcome name = Host({"ls", Utf8(renamed)});
+    EXPECT_EQ(name.status, 1);
+    EXPECT_EQ(name.ErrLines(), std::vector<std::string>{"zindle: the plugin does not open " + Utf8(renamed) +
+                                                         ": it takes only names with MD after the first dot"})
+        << name.err;
+    ASSERT_EQ(Host({"config", "--disable"}).status, 0);
+    Outcome off = Host({"ls", Utf8(book)});
+    EXPECT_EQ(off.status, 1);
+    EXPECT_EQ(off.ErrLines(), std::vector<std::string>{"zindle: the plugin is switched off and opens no MD file "
+                                                        "(zindle config --enable switches it on)"})
+        << off.err;
+    Outcome none = Host({"ls", Utf8(empty)});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.ErrLines(), std::vector<std::string>{"zindle: " + Utf8(empty) + " is not an MD file: it is empty"})
+        << none.err;
 }
 
 TEST_F(HostBrowse, MessagesNameThePathsAsTheUserTypedThem) {

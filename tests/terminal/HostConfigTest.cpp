@@ -100,12 +100,21 @@ TEST_F(HostConfig, TheSettingsTakeEffectInThePanel) {
 TEST_F(HostConfig, BadOptionsAreUsageErrors) {
     for (std::vector<std::string> args : {std::vector<std::string>{"config", "--name-by", "title"},
                                           std::vector<std::string>{"config", "--name-by"},
-                                          std::vector<std::string>{"config", "--on"}}) {
+                                          std::vector<std::string>{"config", "--on"},
+                                          // Options that contradict each other: neither wins.
+                                          std::vector<std::string>{"config", "--enable", "--disable"},
+                                          std::vector<std::string>{"config", "--disable", "--name-by", "comment", "--enable"},
+                                          std::vector<std::string>{"config", "--name-by", "comment", "--name-by=synonym"}}) {
         Outcome r = Host(args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_EQ(r.ErrLines().size(), 1u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_FALSE(KeyExists());
+    // The same option twice is no contradiction.
+    Outcome twice = Host({"config", "--disable", "--disable"});
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(Setting("Enabled"), 0);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {
 namespace {
 
-// Every file under a folder: relative path (UTF-8, '/' separated) -> bytes.
+const char kManifest[] = ".zindle-manifest";
+
+// Every file under a folder but the export's manifest: relative path (UTF-8, '/' separated) -> bytes.
 void Collect(const std::string& folder, std::map<std::string, std::string>& out) {
     for (const auto& path : host::FilesBelow(folder)) {
+        if (path == kManifest) continue;
         std::string rel = Utf8(path);
         for (char& c : rel)
             if (c == '\\') c = '/';
@@ -72,10 +76,19 @@ protected:
 TEST_F(HostExportImport, ExportWritesEveryTextAsAFileOfItsFolders) {
     Outcome r = Host({"export", book_, Utf8(dir_)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("exported 10 texts"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "exported 10 texts to " + Utf8(dir_) + ": 10 written, 0 unchanged, 0 refused\n");
     std::map<std::string, std::string> files;
     Collect(dir_, files);
     EXPECT_EQ(files, Expected());
+    // The manifest: one line per file written, its digest and its path.
+    auto manifest = host::SplitLines(FileBytes(host::JoinPath(dir_, kManifest)));
+    ASSERT_EQ(manifest.size(), 1 + Expected().size());
+    for (const auto& [rel, bytes] : Expected()) {
+        size_t found = 0;
+        for (const auto& line : manifest)
+            if (line.size() == 65 + rel.size() && line.compare(65, std::string::npos, rel) == 0) ++found;
+        EXPECT_EQ(found, 1u) << rel;
+    }
 
     std::string raw = scratch_.File("raw");
     ASSERT_EQ(Host({"--raw", "export", book_, Utf8(raw)}).status, 0);
@@ -109,44 +122,113 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
     EXPECT_EQ(again.OutLines(), std::vector<std::string>{"0 stored, 10 unchanged"});
 }
 
-TEST_F(HostExportImport, ExportReplacesNoChangedFileUnlessForced) {
+// The manifest tells a file the export wrote, and may replace, from one the user changed since.
+TEST_F(HostExportImport, ExportKeepsOnlyTheFilesChangedSinceItWroteThem) {
     ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
-    // The user's edit, and a text changed in the MD file since: both files would be replaced.
+    // The user's edit, a text changed in the MD file since, and a file deleted.
     const std::string edited = *config_.globalModule + "// моя правка\r\n";
     ASSERT_TRUE(host::WriteWholeFile(Exported("Глобальный модуль.txt"), edited));
     RunOptions in;
     in.input = "// изменено в файле\r\n";
     ASSERT_EQ(Host({"put", book_, "Документы/Счет/Описание"}, in).status, 0);
     ASSERT_TRUE(DeleteFileA(Exported("Отчеты/Остатки/Модуль отчета.txt").c_str()));
-    std::map<std::string, std::string> before;
-    Collect(dir_, before);
+    auto expected = Expected();
+    expected["Документы/Счет/Описание.txt"] = in.input;
+    auto withEdit = expected;
+    withEdit["Глобальный модуль.txt"] = edited;
 
+    const std::string refusedLines[] = {
+        "zindle: changed since it was exported, kept: " + Utf8(Exported("Глобальный модуль.txt")),
+        "zindle: 1 file changed since the export wrote it is kept (import stores it; --force replaces it)"};
     Outcome refused = Host({"export", book_, Utf8(dir_)});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.out.empty()) << refused.out;
-    auto lines = refused.ErrLines();
-    ASSERT_EQ(lines.size(), 3u) << refused.err;
-    EXPECT_EQ(lines[0], "zindle: would replace: " + Utf8(Exported("Документы/Счет/Описание.txt")));
-    EXPECT_EQ(lines[1], "zindle: would replace: " + Utf8(Exported("Глобальный модуль.txt")));
-    EXPECT_NE(lines[2].find("nothing written"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find("--force"), std::string::npos) << lines[2];
-    std::map<std::string, std::string> after;
-    Collect(dir_, after);
-    EXPECT_EQ(after, before);  // not even the missing file was written
+    EXPECT_EQ(refused.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 2 written, 7 unchanged, 1 refused\n");
+    EXPECT_EQ(refused.ErrLines(), std::vector<std::string>(std::begin(refusedLines), std::end(refusedLines)));
+    std::map<std::string, std::string> files;
+    Collect(dir_, files);
+    EXPECT_EQ(files, withEdit);  // the new text and the deleted file written, the edit kept
+
+    // Still the user's edit next time: the manifest keeps what the export wrote there.
+    Outcome again = Host({"export", book_, Utf8(dir_)});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 0 written, 9 unchanged, 1 refused\n");
+    EXPECT_EQ(again.ErrLines(), std::vector<std::string>(std::begin(refusedLines), std::end(refusedLines)));
 
     Outcome forced = Host({"export", "--force", book_, Utf8(dir_)});
     ASSERT_EQ(forced.status, 0) << forced.err;
-    EXPECT_NE(forced.out.find("replacing 2 changed files"), std::string::npos) << forced.out;
-    std::map<std::string, std::string> files;
+    EXPECT_EQ(forced.out, "exported 10 texts to " + Utf8(dir_) +
+                              ": 1 written, 9 unchanged, 0 refused, replacing 1 changed file\n");
+    files.clear();
     Collect(dir_, files);
-    auto expected = Expected();
-    expected["Документы/Счет/Описание.txt"] = in.input;
     EXPECT_EQ(files, expected);
 
     // Over an export that is up to date nothing is in the way.
-    Outcome again = Host({"export", book_, Utf8(dir_)});
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(again.err.empty()) << again.err;
+    Outcome done = Host({"export", book_, Utf8(dir_)});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(done.err.empty()) << done.err;
+    EXPECT_EQ(done.out, "exported 10 texts to " + Utf8(dir_) + ": 0 written, 10 unchanged, 0 refused\n");
+}
+
+// A folder without a manifest (made by hand, or by an older export), or with a damaged one: every
+// file that differs from its text counts as an edit.
+TEST_F(HostExportImport, ExportWithoutItsManifestTakesEveryOtherFileForAnEdit) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    RunOptions in;
+    in.input = "// изменено в файле\r\n";
+    ASSERT_EQ(Host({"put", book_, "Описание"}, in).status, 0);
+    const std::string manifest = host::JoinPath(dir_, kManifest);
+    for (const char* contents : {"", "zindle export manifest 1\nnot a line of it\n"}) {
+        if (*contents) {
+            ASSERT_TRUE(host::WriteWholeFile(manifest, contents));
+        } else {
+            ASSERT_TRUE(DeleteFileA(manifest.c_str()));
+        }
+        Outcome r = Host({"export", book_, Utf8(dir_)});
+        EXPECT_EQ(r.status, 1) << contents;
+        EXPECT_EQ(r.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 0 written, 9 unchanged, 1 refused\n");
+        auto lines = r.ErrLines();
+        ASSERT_EQ(lines.size(), *contents ? 3u : 2u) << r.err;
+        if (*contents) {
+            EXPECT_EQ(lines[0], "zindle: " + Utf8(manifest) +
+                                    " is damaged: every file that differs from its text counts as edited");
+        }
+        EXPECT_EQ(lines[lines.size() - 2], "zindle: changed since it was exported, kept: " + Utf8(Exported("Описание.txt")));
+        EXPECT_EQ(FileBytes(Exported("Описание.txt")), *config_.description);
+    }
+    // The files that agree with their texts are recorded again: only the refused one is missing.
+    ASSERT_EQ(Host({"export", "--force", book_, Utf8(dir_)}).status, 0);
+    EXPECT_EQ(FileBytes(Exported("Описание.txt")), in.input);
+}
+
+// Files whose line ends a checkout changed (git with LF, or with eol=crlf) are their texts: left
+// alone, and replaced when their text changes.
+TEST_F(HostExportImport, ExportTakesFilesThatDifferOnlyInLineEndsForTheirTexts) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    std::map<std::string, std::string> unix;
+    for (const auto& [rel, bytes] : Expected()) {
+        std::string lf = bytes;
+        for (size_t at; (at = lf.find('\r')) != std::string::npos;) lf.erase(at, 1);
+        unix[rel] = lf;
+        ASSERT_TRUE(host::WriteWholeFile(Exported(rel), lf));
+    }
+    // One more as an editor on Windows saves it: a byte order mark in front.
+    unix["Описание.txt"] = "\xEF\xBB\xBF" + *config_.description;
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), unix["Описание.txt"]));
+
+    Outcome same = Host({"export", book_, Utf8(dir_)});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "exported 10 texts to " + Utf8(dir_) + ": 0 written, 10 unchanged, 0 refused\n");
+    std::map<std::string, std::string> files;
+    Collect(dir_, files);
+    EXPECT_EQ(files, unix);  // not rewritten
+
+    RunOptions in;
+    in.input = "Процедура ОбработкаПроведения()\r\n\t// заново\r\nКонецПроцедуры\r\n";
+    ASSERT_EQ(Host({"put", book_, kSmallModule}, in).status, 0);
+    Outcome changed = Host({"export", book_, Utf8(dir_)});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.out, "exported 10 texts to " + Utf8(dir_) + ": 1 written, 9 unchanged, 0 refused\n");
+    EXPECT_EQ(FileBytes(Exported("Документы/Счет/Модуль документа.txt")), in.input);
 }
 
 TEST_F(HostExportImport, ExportGoesOnPastATextItCannotRead) {
@@ -241,6 +323,40 @@ TEST_F(HostExportImport, ImportNamesFilesThatAreNoTextAndLeavesThemAlone) {
     Outcome missing = Host({"import", book_, Utf8(scratch_.File("nowhere"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no such folder"), std::string::npos) << missing.err;
+}
+
+// A folder in which no file names a text is the wrong folder, not one with nothing to store;
+// texts without their file are named, as diff names them, and left as they are.
+TEST_F(HostExportImport, ImportSaysSoWhenNoFileNamesATextAndNamesTheTextsWithout) {
+    ASSERT_EQ(Host({"export", book_, Utf8(dir_)}).status, 0);
+    const std::string bytes = FileBytes(file_);
+    const std::string empty = scratch_.File("empty");
+    ASSERT_TRUE(CreateDirectoryA(empty.c_str(), nullptr));
+    for (const std::string& folder : {empty, scratch_.Path()}) {  // the second: the export's parent
+        for (const char* dryRun : {"", "--dry-run"}) {
+            std::vector<std::string> args = {"import", book_, Utf8(folder)};
+            if (*dryRun) args.insert(args.begin() + 1, dryRun);
+            Outcome r = Host(args);
+            EXPECT_EQ(r.status, 1) << Utf8(folder) << dryRun;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            ASSERT_FALSE(r.ErrLines().empty());
+            EXPECT_EQ(r.ErrLines().back(), "zindle: nothing stored: no file in " + Utf8(folder) +
+                                               " names one of the 10 texts of " + book_ +
+                                               " (is it the folder export wrote?)");
+        }
+    }
+    EXPECT_EQ(FileBytes(file_), bytes);
+
+    ASSERT_TRUE(DeleteFileA(Exported("Документы/Счет/Описание.txt").c_str()));
+    ASSERT_TRUE(DeleteFileA(Exported("Отчеты/ОСТАТКИ~2/Модуль отчета.txt").c_str()));
+    ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), "// другое\r\n"));
+    Outcome partly = Host({"import", book_, Utf8(dir_)});
+    ASSERT_EQ(partly.status, 0) << partly.err;
+    EXPECT_EQ(partly.OutLines(), (std::vector<std::string>{"stored: Описание", "1 stored, 7 unchanged"}));
+    EXPECT_EQ(partly.ErrLines(),
+              (std::vector<std::string>{
+                  "zindle: note: no file for Документы/Счет/Описание (Документы/Счет/Описание.txt), left as it is",
+                  "zindle: note: no file for Отчеты/ОСТАТКИ~2/Модуль отчета (Отчеты/ОСТАТКИ~2/Модуль отчета.txt), left as it is"}));
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ TEST_F(HostGrep, PrintsTheMatchingLinesOfEveryTextAsGrepDoes) {
          {"Документы/Счет/Модуль документа:2:\tСообщить(\"Проведен\");"}},
         {{"grep", "--", "-42", book_}, {"Документы/Счет/Модуль документа:\t// МЕТКА-42 здесь"}},
         {{"grep", "проверочной", book_}, {"Описание:Описание проверочной конфигурации."}},
+        // GNU grep's escapes; Cyrillic letters are word characters, with -i too.
+        {{"grep", "-n", "^\\s+//\\s\\w+-42\\b", book_}, {"Документы/Счет/Модуль документа:3:\t// МЕТКА-42 здесь"}},
+        {{"grep", "-n", "\\tСообщить\\W", book_}, {"Документы/Счет/Модуль документа:2:\tСообщить(\"Проведен\");"}},
+        {{"grep", "-il", "\\<конецпроцедуры\\>", book_, "Документы"},
+         {"Документы/Счет/Модуль формы", "Документы/Счет/Модуль документа"}},
     };
     for (const auto& k : cases) {
         Outcome r = Host(k.args);
@@ -66,6 +71,7 @@ TEST_F(HostGrep, StatusIsOneWhenNothingMatchesAndTwoOnTrouble) {
         std::string reason;
     } cases[] = {
         {{"grep", "(", book_}, "not a valid extended regular expression"},
+        {{"grep", "\\d", book_}, "\\d is no escape grep -E takes"},
         {{"grep", "x", Utf8(scratch_.File("NONE.MD"))}, "no such file"},
         {{"grep", "x", book_, "Нет/Такого"}, "there is no Нет"},
         {{"grep", "x"}, "wrong arguments"},

@@ -87,6 +87,7 @@ struct StartedHost::State {
     testing_support::ScratchFolder io;
     std::string out, err;
     std::optional<ProcessHandles> process;  // while the program has not been waited for
+    DWORD id = 0;
     Outcome run;
 };
 
@@ -122,8 +123,13 @@ StartedHost::StartedHost(const std::vector<std::string>& args, const RunOptions&
     BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     for (const auto& [n, v] : saved) SetEnvironmentVariableW(n.c_str(), v.first ? v.second.c_str() : nullptr);
-    if (started) st.process.emplace(pi);
+    if (started) {
+        st.id = pi.dwProcessId;
+        st.process.emplace(pi);
+    }
 }
+
+unsigned long StartedHost::ProcessId() const { return state_->id; }
 
 Outcome StartedHost::Wait() {
     State& st = *state_;

@@ -50,6 +50,8 @@ public:
     StartedHost(const StartedHost&) = delete;
     StartedHost& operator=(const StartedHost&) = delete;
     Outcome Wait();
+    // The program's process id (0 when it did not start).
+    unsigned long ProcessId() const;
 
 private:
     struct State;

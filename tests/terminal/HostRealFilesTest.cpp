@@ -67,12 +67,14 @@ TEST_P(HostRealFiles, ExportDiffGrepAndTheListingsHoldOnARealFile) {
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.OutLines(), std::vector<std::string>{marked + ":" + std::to_string(lines) + ":// zindle-marker-7f3a"});
 
-    // The export is now behind for that one file: a new export names it and writes nothing.
-    Outcome refused = Host({"export", book, Utf8(dir)});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.ErrLines().front(), "zindle: would replace: " + Utf8(FileOf(dir, marked))) << refused.err;
-    EXPECT_EQ(refused.ErrLines().size(), 2u) << refused.err;
-    ASSERT_EQ(Host({"export", "--force", book, Utf8(dir)}).status, 0);
+    // The export is now behind for that one file, which holds what it wrote: a new export
+    // replaces just that one.
+    Outcome again = Host({"export", book, Utf8(dir)});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find(": 1 written, " + std::to_string(texts.size() - 1) + " unchanged, 0 refused\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_NE(FileBytes(FileOf(dir, marked)).find("// zindle-marker-7f3a\r\n"), std::string::npos);
 
     // One line changed in the longest text's file: the diff shows exactly it.
     std::string longest;

@@ -82,6 +82,22 @@ TEST_F(HostSample, NeverWritesOverAnExistingFile) {
     EXPECT_EQ(FileBytes(existing), "someone's file");
 }
 
+TEST_F(HostSample, NamesTheOutputAsTyped) {
+    RunOptions here;
+    here.folder = scratch_.Path();
+    // Into a folder that does not exist: the reason names the path the user gave.
+    for (const std::string typed : {"nodir\\B.MD", "nodir/B.MD"}) {
+        Outcome r = Host({"sample", typed}, here);
+        EXPECT_EQ(r.status, 1) << typed;
+        EXPECT_EQ(r.ErrLines(), std::vector<std::string>{"zindle: cannot write " + typed}) << r.err;
+    }
+    Outcome made = Host({"sample", "B.MD"}, here);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "wrote B.MD\n");
+    Outcome again = Host({"sample", "B.MD"}, here);
+    EXPECT_EQ(again.ErrLines(), std::vector<std::string>{"zindle: B.MD exists already"}) << again.err;
+}
+
 TEST_F(HostSample, DemoEditsADocumentModuleAndChecksTheRest) {
     Outcome r = Host({"demo"});
     ASSERT_EQ(r.status, 0) << r.err << r.out;

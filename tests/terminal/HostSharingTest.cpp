@@ -1,5 +1,10 @@
 // An MD file held by another program, two commands on one file at once, and a read-only file:
 // each said as such, with nothing lost and the file unchanged.
+#include <atomic>
+#include <cstdio>
+#include <set>
+#include <thread>
+
 #include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "tests/terminal/HostProgram.h"
@@ -87,6 +92,120 @@ TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
     Outcome again = Host({"put", book_, kSmallModule}, text);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
+}
+
+std::string TempFolder() {
+    char tmp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof tmp, tmp);
+    return n > 0 && n < sizeof tmp ? std::string(tmp, n) : std::string();
+}
+
+// The folders in the temporary folder whose names match the pattern.
+std::set<std::string> TempFolders(const char* pattern) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA fd;
+    const FindHandle h(FindFirstFileA((TempFolder() + pattern).c_str(), &fd));
+    if (!h.Valid()) return names;
+    do
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) names.insert(fd.cFileName);
+    while (FindNextFileA(h.Get(), &fd));
+    return names;
+}
+
+// Another program takes the file now and then, for a moment, as long as the object lives.
+class Flicker {
+public:
+    explicit Flicker(const std::string& oemFile) : thread_([this, oemFile] {
+          int n = MultiByteToWideChar(CP_OEMCP, 0, oemFile.c_str(), -1, nullptr, 0);
+          std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+          MultiByteToWideChar(CP_OEMCP, 0, oemFile.c_str(), -1, &wide[0], n);
+          for (unsigned round = 0; !stop_; ++round) {
+              IStorage* held = nullptr;
+              if (StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &held) == S_OK) {
+                  ++holds_;
+                  Sleep(5 + round % 20);
+                  held->Release();
+              }
+              Sleep(20 + (round * 7) % 50);
+          }
+      }) {}
+    ~Flicker() {
+        stop_ = true;
+        thread_.join();
+    }
+    unsigned Holds() const { return holds_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<unsigned> holds_{0};
+    std::thread thread_;
+};
+
+// The plugin's "in use" box shows when a call meets the file taken; a command that succeeds all
+// the same (a walk that went another way, a try again) has nothing of it to print, and one that
+// fails on it says so once, in its own words.
+TEST_F(HostSharing, ABusyMomentPrintsNoStrayInUseLines) {
+    unsigned succeeded = 0, busy = 0;
+    {
+        Flicker other(file_);
+        for (int round = 0; round < 6; ++round) {
+            for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+                     {"export", "--force", book_, Utf8(scratch_.File("again"))}, {"grep", "-l", "", book_},
+                     {"tree", book_}, {"diff", book_, Utf8(dir_)}}) {
+                Outcome r = Host(args);
+                if (r.status == 0) ++succeeded;
+                if (r.status == 3) ++busy;
+                for (const auto& line : r.ErrLines()) {
+                    if (line.find("in use") == std::string::npos) continue;
+                    EXPECT_EQ(r.status, 3) << args[0] << ": " << r.err;
+                    EXPECT_EQ(line.rfind("zindle: " + book_ + " is in use by another program", 0), 0u) << r.err;
+                }
+            }
+        }
+        EXPECT_GT(other.Holds(), 0u);
+    }
+    std::printf("busy moments: %u of 24 commands succeeded, %u found the file in use\n", succeeded, busy);
+}
+
+// A run stopped part way (killed while its editor is open) leaves its extraction folder behind;
+// the next run removes it, but never a folder of a run still going, nor a text kept for the user.
+TEST_F(HostSharing, FoldersOfARunStoppedPartWayAreRemovedByTheNext) {
+    const std::string before = FileBytes(file_);
+    const std::string ready = scratch_.File("ready"), go = scratch_.File("go");
+    std::string left;
+    {
+        StartedHost stopped({"--root-key", rootKey_, "edit", book_, kSmallModule},
+                            WithEditor("hold \"" + Utf8(ready) + "\" \"" + Utf8(go) + "\" \"// брошено\""));
+        for (int i = 0; i < 600 && !host::FileExists(ready); ++i) Sleep(50);
+        ASSERT_TRUE(host::FileExists(ready)) << "the editor did not start";
+        // Its own, by the process id in the name (other tests may be extracting meanwhile).
+        const std::string own = "zindle-get-" + std::to_string(stopped.ProcessId()) + "-*";
+        for (const auto& name : TempFolders(own.c_str())) left = name;
+        ASSERT_FALSE(left.empty()) << "no extraction folder while the editor is open";
+        // Its run still goes: another run leaves the folder alone.
+        Host({"ls", book_});
+        EXPECT_TRUE(host::DirectoryExists(TempFolder() + left));
+    }  // killed here
+    EXPECT_TRUE(host::DirectoryExists(TempFolder() + left)) << "a killed run cleans nothing up";
+    ASSERT_TRUE(host::WriteWholeFile(go, ""));  // the editor, left running, may end
+
+    // A text kept for the user after a failed store.
+    Outcome kept = Host({"edit", book_, kSmallModule}, WithEditor("append \"// ✓\""));
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find("kept in"), std::string::npos) << kept.err;
+    const auto keptFolders = TempFolders("zindle-kept-*");
+
+    Outcome next = Host({"ls", book_});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_FALSE(host::DirectoryExists(TempFolder() + left));
+    EXPECT_EQ(TempFolders("zindle-kept-*"), keptFolders);
+    bool found = false;
+    for (const auto& name : keptFolders)
+        for (const auto& file : host::FilesIn(TempFolder() + name))
+            found = found || FileBytes(host::JoinPath(TempFolder() + name, file)).find("// ✓") != std::string::npos;
+    EXPECT_TRUE(found) << "the kept text is not in a zindle-kept folder";
+    EXPECT_EQ(FileBytes(file_), before);
+    for (const auto& name : keptFolders) host::RemoveTree(TempFolder() + name);
 }
 
 TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {

@@ -63,6 +63,25 @@ TEST_F(HostTexts, CatPrintsEachTextInTheTerminalsEncoding) {
     ExpectFileUntouched();
 }
 
+TEST_F(HostTexts, CatKeepsCrLfAndLfGivesUnixLineEnds) {
+    RunOptions in;
+    in.input = Cp1251("первая\r\nвозврат\rкаретки\r\n\r\nбез конца");
+    ASSERT_EQ(Host({"--raw", "put", book_, kSmallModule}, in).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"cat", book_, kSmallModule}, "первая\r\nвозврат\rкаретки\r\n\r\nбез конца"},
+        {{"cat", "--lf", book_, kSmallModule}, "первая\nвозврат\rкаретки\n\nбез конца"},
+        {{"--raw", "cat", "--lf", book_, kSmallModule}, Cp1251("первая\nвозврат\rкаретки\n\nбез конца")},
+    };
+    for (const auto& k : cases) {
+        Outcome r = Host(k.args);
+        EXPECT_EQ(r.status, 0) << k.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, k.out) << k.args[1];
+    }
+}
+
 TEST_F(HostTexts, CatOfAnEmptyTextPrintsNothing) {
     config_.catalogs[0].workbook = "";
     std::string book = Utf8(Fixture(config_, "EMPTY.MD"));

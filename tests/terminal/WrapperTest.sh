@@ -84,8 +84,15 @@ check "as the added line" grep -qx "+Добавлено" out
 "$wrapper" export "папка/Книга.MD" тексты >out 2>err
 status=$?
 check "export refuses to replace the edited file" test "$status" -eq 1
-check "and names it as typed" grep -qx "zindle: would replace: $file" err
+check "and names it as typed" grep -qx "zindle: changed since it was exported, kept: $file" err
 check "keeping the edit" grep -qx "Добавлено" "$file"
+
+"$wrapper" cat --lf "папка/Книга.MD" "$path" >out 2>err
+check "cat --lf gives LF line ends" test "$(grep -c $'\r' out)" -eq 0 -a "$(wc -l <out)" -eq 2
+"$wrapper" sample "нет/Б.MD" >out 2>err
+status=$?
+check "sample into a missing folder fails" test "$status" -eq 1
+check "naming the path as typed" grep -qx "zindle: cannot write нет/Б.MD" err
 
 "$wrapper" --version >out 2>err
 check "--version names the program and the plugin" grep -q "^plugin [0-9.]* " out

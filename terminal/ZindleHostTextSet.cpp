@@ -25,14 +25,6 @@ bool Holds(Session& session, const PanelPath& path) {
 
 }  // namespace
 
-std::string WithLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
-}
-
 TextSet ReadTextSet(Session& session, const PanelPath& under, bool raw) {
     TextSet set;
     if (!Holds(session, under)) {

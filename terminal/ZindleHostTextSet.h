@@ -25,7 +25,4 @@ struct TextSet {
 // is named on standard error and counted; a file in use by another program stops it.
 TextSet ReadTextSet(Session& session, const PanelPath& under, bool raw);
 
-// Every CR LF as LF; a lone CR stays.
-std::string WithLf(const std::string& text);
-
 }  // namespace zhost

@@ -3,6 +3,7 @@
 // Written only once every text is read: a partial answer would show as a change.
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostTerminal.h"
+#include "terminal/ZindleHostTextForm.h"
 #include "terminal/ZindleHostTextSet.h"
 
 namespace zhost {

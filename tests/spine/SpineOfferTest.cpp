@@ -112,21 +112,24 @@ TEST_F(OfferTest, WhatIsNoCompoundFileIsRefusedSilently) {
     EXPECT_FALSE(Mapped(ZipPath()));
 }
 
-// The base name is looked for in the current directory, whatever folder the offered name names.
-TEST_F(OfferTest, TheContentTestLooksInTheCurrentDirectory) {
+// The file is looked for in the folder the offered name names, whatever folder is current (the
+// host does not always make it current); a bare name in the current directory. The current
+// directory is left as it was.
+TEST_F(OfferTest, TheContentTestLooksInTheFolderTheNameNames) {
     std::string withFile = scratch_.File("withfile"), withText = scratch_.File("withtext");
     std::string empty = scratch_.File("empty");
     for (const auto& f : {withFile, withText, empty}) ASSERT_TRUE(CreateDirectoryA(f.c_str(), nullptr));
     ASSERT_TRUE(MakeCompoundFile(host::JoinPath(withFile, "BOOK.MD")));
     ASSERT_TRUE(host::WriteWholeFile(host::JoinPath(withText, "BOOK.MD"), "text"));
 
-    EXPECT_TRUE(Accepts(host::JoinPath(withText, "BOOK.MD"), withFile));
-    EXPECT_TRUE(Accepts("X:\\nowhere\\BOOK.MD", withFile));
-    EXPECT_TRUE(Accepts("nowhere/BOOK.MD", withFile));
-    EXPECT_TRUE(Accepts("Q:BOOK.MD", withFile));
+    EXPECT_TRUE(Accepts(host::JoinPath(withFile, "BOOK.MD"), withText));
+    EXPECT_TRUE(Accepts(host::JoinPath(withFile, "BOOK.MD"), empty));
+    EXPECT_TRUE(Accepts("withfile/BOOK.MD", scratch_.Path()));
     EXPECT_TRUE(Accepts("BOOK.MD", withFile));
-    EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD"), withText));
-    EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD"), empty));
+    EXPECT_FALSE(Accepts(host::JoinPath(withText, "BOOK.MD"), withFile));
+    EXPECT_FALSE(Accepts("BOOK.MD", withText));
+    EXPECT_FALSE(Accepts(host::JoinPath(scratch_.File("nowhere"), "BOOK.MD"), withFile));
+    EXPECT_FALSE(Accepts("nowhere/BOOK.MD", withFile));
     EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD") + "\\", withFile));  // no base name
     EXPECT_TRUE(host_->Messages.empty());
 }

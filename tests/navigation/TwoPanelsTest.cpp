@@ -140,10 +140,10 @@ TEST_F(TwoPanels, OneFileInBothPanelsSaysThatTheOtherPanelHasIt) {
               std::vector<std::string>{"MD File: The MD file is in use by another Zindle panel. Close it there to open it here."});
 
     // A file held by another program is still said to be.
-    const FileHandle other(CreateFileA(fileB_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(other.Valid());
     auto third = host_->OpenFile(fileB_);
     ASSERT_TRUE(third);
+    const FileHandle other(CreateFileA(fileB_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(other.Valid());
     mark = host_->Messages.size();
     EXPECT_EQ(third->List(), 0);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"MD File: The MD file is in use by another program."});

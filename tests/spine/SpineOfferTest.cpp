@@ -167,7 +167,13 @@ TEST_F(OfferTest, NamesOfAnyLengthOrBytesAreHeldWholeOrRefused) {
     // A refused name loads nothing.
     EXPECT_FALSE(Mapped(ZipPath()));
     EXPECT_FALSE(Mapped(UnzipPath()));
-    EXPECT_TRUE(Accepts(nameOfLength(259), scratch_.Path()));
+    // The longest name that fits: a file of a folder of its own, offered from another folder.
+    const std::string folder = scratch_.File(std::string(259 - scratch_.Path().size() - 1 - 8, 'd'));
+    const std::string longest = folder + "\\BOOK.MD";
+    ASSERT_EQ(longest.size(), 259u);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(MakeCompoundFile(longest));
+    EXPECT_TRUE(Accepts(longest, scratch_.Path()));
 }
 
 // Loaded once, they stay for the next opening (the host opens and closes panels often) until

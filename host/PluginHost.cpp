@@ -61,6 +61,7 @@ PluginHost::PluginHost(Options options) : options_(std::move(options)) {
     Bind(m, "Configure", api_.Configure);
     Bind(m, "GetFiles", api_.GetFiles);
     Bind(m, "PutFiles", api_.PutFiles);
+    Bind(m, "ProcessKey", api_.ProcessKey);
     if (!api_.SetStartupInfo || !api_.OpenFilePlugin || !api_.GetFindData) {
         error_ = "not a plugin: " + PluginPath();
         module_.Reset();
@@ -105,10 +106,14 @@ PluginInfo PluginHost::CallGetPluginInfo() {
 }
 
 std::unique_ptr<Panel> PluginHost::OpenFile(const std::string& path) {
-    if (!Loaded()) return nullptr;
-    if (!started_) Start();
     std::string folder = FolderOf(path);
     if (!folder.empty()) SetCurrentDirectoryA(folder.c_str());
+    return OpenFileWhereverCurrent(path);
+}
+
+std::unique_ptr<Panel> PluginHost::OpenFileWhereverCurrent(const std::string& path) {
+    if (!Loaded()) return nullptr;
+    if (!started_) Start();
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     std::string head;
@@ -272,11 +277,18 @@ int Panel::SetDirectoryOnForeignItem(const std::string& name, const PluginPanelI
 int Panel::Enter(const std::string& oemName) {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].name != oemName || !items_[i].IsFolder()) continue;
+        if (PressKey(kKeyEnter, 0, static_cast<int>(i) + 1) == 1) return -1;
         int result = SetDirectory(oemName, static_cast<int>(i) + 1);
         if (result) List();
         return result;
     }
     return -1;
+}
+
+int Panel::PressKey(int key, unsigned int controlState, int cursor) {
+    if (!handle_ || !host_.api_.ProcessKey) return 0;
+    cursor_ = cursor;
+    return host_.api_.ProcessKey(handle_, key, controlState);
 }
 
 bool Panel::Up() {

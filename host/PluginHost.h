@@ -1,4 +1,4 @@
-// A host of the plugin: loads Zindle.dll and calls its twelve exports in the order and with
+// A host of the plugin: loads Zindle.dll and calls its thirteen exports in the order and with
 // the values the file manager uses, supplying GetMsg, Message, Dialog and Control. It records
 // what the plugin asks of it. The tests and the terminal program both drive the plugin
 // through it. One host per process: the services it hands over are plain functions.
@@ -31,6 +31,7 @@ struct PluginExports {
     int(WINAPI* Configure)(int) = nullptr;
     int(WINAPI* GetFiles)(HANDLE, PluginPanelItem*, int, int, char*, int) = nullptr;
     int(WINAPI* PutFiles)(HANDLE, PluginPanelItem*, int, int, int) = nullptr;
+    int(WINAPI* ProcessKey)(HANDLE, int, unsigned int) = nullptr;  // optional
 };
 
 struct MessageCall {
@@ -125,6 +126,9 @@ public:
     // Enter on a file: its folder becomes current, then OpenFilePlugin with the full name
     // (OEM text). Null when the plugin declines the file.
     std::unique_ptr<Panel> OpenFile(const std::string& path);
+    // The same with the current directory left as the last call left it: the file manager does
+    // not always make the file's folder current (after the settings dialog, for one).
+    std::unique_ptr<Panel> OpenFileWhereverCurrent(const std::string& path);
     int Configure();
     // ClosePlugin of every panel comes first; then ExitFAR and the library is freed.
     void Exit();
@@ -183,10 +187,14 @@ public:
     const std::vector<Item>& Items() const { return items_; }
     const Item* Find(const std::string& oemName) const;
 
-    // Enter on a folder item of the last listing: the cursor stands on it while SetDirectory
-    // runs; the panel is listed anew when it moved. Returns SetDirectory's result, or -1 when
-    // there is no such item.
+    // Enter on a folder item of the last listing: the cursor stands on it while ProcessKey is
+    // asked and, when the plugin did not take the key, while SetDirectory runs; the panel is
+    // listed anew when it moved. Returns SetDirectory's result, or -1 when there is no such item
+    // (or the plugin took the key).
     int Enter(const std::string& oemName);
+    // A key pressed while the cursor stands at index cursor of [".."] + Items: ProcessKey's
+    // answer (1: the plugin took it), 0 when the plugin has no such export.
+    int PressKey(int key, unsigned int controlState, int cursor);
     // The user moves the cursor to index cursor of [".."] + Items, calling nothing.
     void PlaceCursor(int cursor) { cursor_ = cursor; }
     // SetDirectory with any name while the cursor stands at index cursor of [".."] + Items.

@@ -11,6 +11,13 @@ constexpr unsigned int FMSG_WARNING = 1;
 // Control commands.
 constexpr int FCTL_GETPANELINFO = 1;
 
+// ProcessKey: the key is a virtual key code, ControlState says which modifiers are held.
+constexpr int kKeyEnter = 0x0D;  // VK_RETURN
+constexpr unsigned int PKF_CONTROL = 1;
+constexpr unsigned int PKF_ALT = 2;
+constexpr unsigned int PKF_SHIFT = 4;
+constexpr unsigned int PKF_PREPROCESS = 0x80000;  // asked before the host's own handling of the key
+
 // OpenPluginInfo flags.
 constexpr uint32_t OPIF_ADDDOTS = 8;
 

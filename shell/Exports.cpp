@@ -1,4 +1,4 @@
-// The twelve entry points the host calls. Each forwards to one routine; no exception leaves.
+// The thirteen entry points the host calls. Each forwards to one routine; no exception leaves.
 #include "hostapi/HostRecords.h"
 #include "mdfile/listing/Listings.h"
 #include "shell/ConfigDialog.h"
@@ -99,6 +99,10 @@ int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
 
 int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {
     return Guarded(0, [&] { return Instance(plugin)->PutFiles(items, count, move, opMode); });
+}
+
+int WINAPI ProcessKey(HANDLE plugin, int key, unsigned int controlState) {
+    return Guarded(0, [&] { return Instance(plugin)->ProcessKey(key, controlState); });
 }
 
 }  // extern "C"

@@ -23,6 +23,13 @@ void ShowWarning(const char* title, const char* line, const char* secondLine) {
     s.Message(s.ModuleNumber, FMSG_WARNING, nullptr, items, secondLine ? 4 : 3, 1);
 }
 
+void ShowNote(const char* title, const char* line) {
+    const auto& s = g_Module.Startup;
+    if (!s.Message || g_Quiet) return;
+    const char* items[] = {title, line, "Continue"};
+    s.Message(s.ModuleNumber, 0, nullptr, items, 3, 1);
+}
+
 int AskHost(const char* const* items, int itemCount, int buttons) {
     const auto& s = g_Module.Startup;
     if (!s.Message || g_Quiet) return -1;
@@ -39,4 +46,15 @@ int HostDialog(int x1, int y1, int x2, int y2, FarDialogItem* items, int count) 
     const auto& s = g_Module.Startup;
     if (!s.Dialog) return -1;
     return s.Dialog(s.ModuleNumber, x1, y1, x2, y2, nullptr, items, count);
+}
+
+bool ItemUnderCursor(HANDLE plugin, PluginPanelItem& item) {
+    const auto& s = g_Module.Startup;
+    if (!s.Control) return false;
+    PanelInfo info{};
+    if (!s.Control(plugin, FCTL_GETPANELINFO, &info) || !info.PanelItems || info.CurrentItem < 0 ||
+        info.CurrentItem >= info.ItemsNumber)
+        return false;
+    item = info.PanelItems[info.CurrentItem];
+    return true;
 }

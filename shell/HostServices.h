@@ -11,6 +11,10 @@ const char* HostText(int msgId);
 // warnings are held back (QuietWarnings).
 void ShowWarning(const char* title, const char* line, const char* secondLine = nullptr);
 
+// A plain box (no warning colours): title, one line and the button "Continue". Held back like
+// the warnings.
+void ShowNote(const char* title, const char* line);
+
 // A warning box that asks: title, lines, then the buttons (count of them given). The index of
 // the button chosen, or -1 for Esc and when there is no host to ask.
 int AskHost(const char* const* items, int itemCount, int buttons);
@@ -30,3 +34,7 @@ private:
 
 // The host's dialog; -1 when there is no host to show it.
 int HostDialog(int x1, int y1, int x2, int y2, FarDialogItem* items, int count);
+
+// The item under the panel's cursor as the host reports it (FCTL_GETPANELINFO), into item;
+// false when the host gives none.
+bool ItemUnderCursor(HANDLE plugin, PluginPanelItem& item);

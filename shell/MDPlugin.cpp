@@ -2,17 +2,21 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <objbase.h>
 
+#include "common/Win32Handles.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/MetadataText.h"
 #include "shell/HostServices.h"
+#include "shell/ItemTimes.h"
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"
+#include "shell/OpenPanels.h"
 #include "shell/PathText.h"
 
 namespace {
@@ -57,6 +61,12 @@ MDPlugin* OfferFile(const char* name) {
     if (std::strlen(name) >= kHostPathChars) return nullptr;  // would not fit HostFile
     const char* base = BaseName(name);
     if (!PassesNameTest(base)) return nullptr;
+    // The offer leaves the current directory as it found it; the listings make OpenDir current.
+    CurrentDirectoryGuard keep;
+    // The host does not always make the offered file's folder current (after the settings
+    // dialog it is the folder of another panel's MD file, often of the same base name): a name
+    // with a folder is looked for there, a bare name in the current directory.
+    if (base != name && !SetCurrentDirectoryA(std::string(name, base).c_str())) return nullptr;
     if (!IsCompoundFile(base)) return nullptr;
 
     std::unique_ptr<MDPlugin> plugin(new (std::nothrow) MDPlugin);
@@ -82,12 +92,13 @@ MDPlugin* OfferFile(const char* name) {
         }
     }
     KeepLibrariesLoaded(*plugin->Archiver);
-    SetCurrentDirectoryA(plugin->OpenDir);
+    RegisterPanel(plugin.get());
     return plugin.release();
 }
 
 void CloseInstance(MDPlugin* plugin) {
     if (!plugin) return;
+    ForgetPanel(plugin);
     plugin->EditStream = nullptr;
     plugin->SubStorage = nullptr;
     plugin->Storage.Close();
@@ -136,6 +147,7 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     if (level == kRootLevel) FolderItems.clear();
     MakeNamesUnique(*items, *count);
     ShowTextLengths(*items, *count);
+    if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);
     // Every text of this listing, as the host will name it.
     if (ListedTextsOpening != Storage.Opening()) {
         ListedTexts.clear();

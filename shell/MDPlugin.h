@@ -64,6 +64,10 @@ struct MDPlugin : MdOpening {
     };
     std::unordered_map<const IStream*, ListedText> ListedTexts;
     uint64_t ListedTextsOpening = 0;  // the opening they are of (StorageSession::Opening)
+    // What GetOpenPluginInfo hands the host, refilled at each call: the title holds the holding
+    // folder's name (up to 255 characters), the file's base name and the path.
+    char PanelTitle[2 * kHostPathChars] = {};
+    KeyBarTitles KeyBar{};
 
     // Entry points of one panel.
     int GetFindData(PluginPanelItem** items, int* count);
@@ -81,6 +85,8 @@ struct MDPlugin : MdOpening {
     void GetOpenPluginInfo(OpenPluginInfo* info);
     int GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode);
     int PutFiles(PluginPanelItem* items, int count, int move, int opMode);
+    // 1 when the plugin took the key (the host then does nothing with it).
+    int ProcessKey(int key, unsigned int controlState);
 };
 
 // OpenFilePlugin: the acceptance test and the instance's birth; null when refused.

@@ -8,6 +8,7 @@
 #include "mdfile/storage/MdFileName.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
+#include "shell/OpenPanels.h"
 #include "shell/PathText.h"
 
 namespace {
@@ -15,30 +16,60 @@ namespace {
 void WarnCannotOpen() { ShowWarning("MD File", "Can't open MD file."); }
 void WarnDamaged() { ShowWarning("MD File", "The MD file is damaged."); }
 void WarnInUse() { ShowWarning("MD File", "The MD file is in use by another program."); }
+void WarnInAnotherPanel() {
+    ShowWarning("MD File", "The MD file is in use by another Zindle panel.", "Close it there to open it here.");
+}
 
 }  // namespace
 
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel) {
     HRESULT hr = session.Open(fileName);
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
     } else if (hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION) {
-        WarnInUse();  // so that the user knows to close the other program
+        // So that the user knows what to close.
+        if (panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
+            WarnInAnotherPanel();
+        } else {
+            WarnInUse();
+        }
     } else if (hr != S_OK) {
         WarnCannotOpen();
     }
     return hr;
 }
 
-FileId IdentifyMdFile(const MDPlugin* plugin) {
+namespace {
+
+// The instance's file by its full name: its base name in the folder it was offered from.
+bool MdFilePath(const MDPlugin* plugin, std::wstring& wide) {
     const char* base = BaseName(plugin->HostFile);
     char path[kHostPathChars];
+    return std::strlen(base) <= kMaxBaseNameChars && CopyText(path, plugin->OpenDir) && AppendBackslash(path) &&
+           AppendText(path, base) && WidenFileName(path, wide);
+}
+
+}  // namespace
+
+FileId IdentifyMdFile(const MDPlugin* plugin) {
     std::wstring wide;
-    if (std::strlen(base) > kMaxBaseNameChars || !CopyText(path, plugin->OpenDir) || !AppendBackslash(path) ||
-        !AppendText(path, base) || !WidenFileName(path, wide))
-        return {};
+    if (!MdFilePath(plugin, wide)) return {};
     return IdentifyFile(wide.c_str());
+}
+
+uint64_t MdFileWriteTime(const MDPlugin* plugin) {
+    std::wstring wide;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!MdFilePath(plugin, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool MdFileMarkedReadOnly(const MDPlugin* plugin) {
+    std::wstring wide;
+    if (!MdFilePath(plugin, wide)) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 HRESULT ReopenMdFile(MDPlugin* plugin) {
@@ -57,5 +88,5 @@ HRESULT ReopenMdFile(MDPlugin* plugin) {
         WarnCannotOpen();
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(wide.c_str(), plugin->Storage);
+    return OpenMdFile(wide.c_str(), plugin->Storage, plugin);
 }

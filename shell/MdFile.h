@@ -1,6 +1,8 @@
 // (Re)opening the MD file behind a panel.
 #pragma once
 
+#include <cstdint>
+
 #include <objbase.h>
 
 #include "mdfile/storage/StorageSession.h"
@@ -8,9 +10,10 @@
 struct MDPlugin;
 
 // Ends the session's previous opening and opens the file into it; on failure shows the
-// warning box ("The MD file is damaged." for one that fails the structure check) and the
+// warning box ("The MD file is damaged." for one that fails the structure check; for a file
+// in use, that another panel has it open when another instance than panel holds it) and the
 // session holds nothing. Returns the result of the open, S_OK on success.
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel = nullptr);
 
 // Opens the instance's file afresh: by its base name, relative to the folder it was offered
 // from (which is left current); when that folder cannot be made current, as a failed open.
@@ -21,6 +24,13 @@ HRESULT ReopenMdFile(MDPlugin* plugin);
 // The file now at the instance's name (the base name in the folder it was offered from); not
 // known when there is none.
 FileId IdentifyMdFile(const MDPlugin* plugin);
+
+// Whether the file now at the instance's name has the read-only attribute set: a privileged
+// user (or Wine's root) may write such a file all the same, and the user said it is not to be.
+bool MdFileMarkedReadOnly(const MDPlugin* plugin);
+
+// The write time (a file time) of the file now at the instance's name; 0 when it cannot be had.
+uint64_t MdFileWriteTime(const MDPlugin* plugin);
 
 // The longest base name the file is reopened by.
 constexpr size_t kMaxBaseNameChars = 99;

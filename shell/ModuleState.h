@@ -11,9 +11,6 @@ struct ModuleState {
     int Enabled = 0;                 // both settings are 0 until SetStartupInfo has run
     int ForName = 0;
     const char* ConfigStrings[1] = {};
-    // Refilled by every call that hands them to the host.
-    char PanelTitle[kHostPathChars] = {};
-    KeyBarTitles KeyBar{};
 };
 
 extern ModuleState g_Module;

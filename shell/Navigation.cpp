@@ -17,19 +17,36 @@ namespace {
 
 constexpr int kMsgEditKey = 5;  // the F4 title
 constexpr int kEditKeyIndex = 3;
+// F6 (move), F7 and F8 (delete) do nothing in the panel: their titles are empty. Every other key
+// keeps the host's own title (no pointer).
+constexpr int kIdleKeyIndexes[] = {5, 6, 7};
 
-// Every key of the bar shows this unless it has a title of its own; the host only reads it.
+// The host only reads it.
 char g_NoTitle[] = "";
 
-// " MD:<base of the file>[\<path>] ", cut to the buffer but always ending in a blank.
-void FormPanelTitle(const char* hostFile, const char* curDir) {
-    char* title = g_Module.PanelTitle;
-    const size_t room = sizeof g_Module.PanelTitle - 2;  // the closing blank and the zero
+// The last name of the folder the file was opened from (the folder that holds it); a drive's
+// root is its drive ("C:").
+std::string HoldingFolderName(const char* openDir) {
+    std::string folder = openDir;
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    const char* last = BaseName(folder.c_str());
+    return *last ? std::string(last) : folder;
+}
+
+// " MD:<folder>\<base of the file>[\<path>] ", cut to the buffer but always ending in a blank.
+template <size_t N>
+void FormPanelTitle(char (&title)[N], const char* openDir, const char* hostFile, const char* curDir) {
+    const size_t room = N - 2;  // the closing blank and the zero
     size_t n = 0;
     auto put = [&](const char* text) {
         while (*text && n < room) title[n++] = *text++;
     };
     put(" MD:");
+    const std::string folder = HoldingFolderName(openDir);
+    if (!folder.empty()) {
+        put(folder.c_str());
+        put("\\");
+    }
     put(BaseName(hostFile));
     if (*curDir) {
         put("\\");
@@ -60,11 +77,9 @@ std::string PathOf(const std::vector<FolderStep>& steps) {
     return path;
 }
 
-void FillKeyBar() {
-    KeyBarTitles& bar = g_Module.KeyBar;
-    for (char** row : {bar.Titles, bar.CtrlTitles, bar.AltTitles, bar.ShiftTitles}) {
-        for (int key = 0; key < 12; ++key) row[key] = g_NoTitle;
-    }
+void FillKeyBar(KeyBarTitles& bar) {
+    bar = KeyBarTitles{};
+    for (int key : kIdleKeyIndexes) bar.Titles[key] = g_NoTitle;
     // Asked anew each time: the host may have switched its language.
     bar.Titles[kEditKeyIndex] = const_cast<char*>(HostText(kMsgEditKey));
 }
@@ -149,18 +164,20 @@ int MDPlugin::SetDirectory(const char* dir) {
 
 void MDPlugin::GetOpenPluginInfo(OpenPluginInfo* info) {
     if (!info) return;
-    FormPanelTitle(HostFile, CurDir);
-    FillKeyBar();
+    // The instance's own: the host reads them before it calls this instance again, while the
+    // other panel's stay as that panel was told.
+    FormPanelTitle(PanelTitle, OpenDir, HostFile, CurDir);
+    FillKeyBar(KeyBar);
     // Panel modes, sort settings and shortcut data stay as the host put them.
     info->StructSize = sizeof(OpenPluginInfo);
     info->Flags = OPIF_ADDDOTS;
     info->HostFile = HostFile;
     info->CurDir = CurDir;
     info->Format = "MD";
-    info->PanelTitle = g_Module.PanelTitle;
+    info->PanelTitle = PanelTitle;
     info->InfoLines = nullptr;
     info->InfoLinesNumber = 0;
     info->DescrFiles = nullptr;
     info->DescrFilesNumber = 0;
-    info->KeyBar = &g_Module.KeyBar;
+    info->KeyBar = &KeyBar;
 }

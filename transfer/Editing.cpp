@@ -63,6 +63,11 @@ struct ZipRemover {
 // Has the zip library compress the saved file and writes the deflate data of its zip over the
 // text that was extracted, reached again by its place in the MD file.
 int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
+    // The attribute says so even where the platform would let the write through.
+    if (MdFileMarkedReadOnly(&plugin)) {
+        WarnReadOnly();  // the host keeps the user's file
+        return 0;
+    }
     char currentDir[kHostPathChars];
     DWORD n = GetCurrentDirectoryA(sizeof currentDir, currentDir);
     char zipPath[kHostPathChars];

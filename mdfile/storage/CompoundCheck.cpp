@@ -248,6 +248,7 @@ private:
         elements_->names.reserve(entryCount_ * 16);
         std::vector<uint8_t> reached(entryCount_, 0);
         reached[0] = 1;
+        elements_->rootModified = Get64(Entry(0) + 108);
         std::vector<Link> pending{{Get32(Entry(0) + 76), CompoundElement::kInRoot}};
         while (!pending.empty()) {
             const Link link = pending.back();
@@ -271,6 +272,7 @@ private:
         element.parent = parent;
         element.kind = e[66] == kStorage ? CompoundKind::Storage : CompoundKind::Stream;
         element.size = element.kind == CompoundKind::Stream ? StreamSize(e) : 0;
+        element.modified = Get64(e + 108);
         const uint16_t bytes = Get16(e + 64);
         const size_t chars = bytes >= 2 ? (bytes / 2 - 1 < 31 ? bytes / 2 - 1 : 31) : 0;
         char16_t name[31];

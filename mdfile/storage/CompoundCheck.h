@@ -47,7 +47,8 @@ enum class CompoundFault {
 enum class CompoundKind : uint8_t { Storage = 1, Stream = 2 };
 
 // One element of the tree below the root: the storage that holds it (an index into the same
-// list, or kInRoot), its kind, for a stream its size, and where its name lies in the names.
+// list, or kInRoot), its kind, for a stream its size, where its name lies in the names, and the
+// modification time its entry records (a file time; 0 where it records none, as for streams).
 struct CompoundElement {
     static constexpr uint32_t kInRoot = 0xFFFFFFFF;
     uint32_t parent = kInRoot;
@@ -55,6 +56,7 @@ struct CompoundElement {
     uint16_t nameLength = 0;
     uint32_t nameAt = 0;
     uint64_t size = 0;
+    uint64_t modified = 0;
 };
 
 // Every element the directory's tree reaches from the root, each once, parents before their
@@ -64,12 +66,14 @@ struct CompoundElement {
 struct CompoundElements {
     std::vector<CompoundElement> list;
     std::u16string names;
+    uint64_t rootModified = 0;  // the root entry's modification time, 0 when it records none
     std::u16string Name(uint32_t index) const { return names.substr(list[index].nameAt, list[index].nameLength); }
     size_t size() const { return list.size(); }
     bool empty() const { return list.empty(); }
     void clear() {
         list.clear();
         names.clear();
+        rootModified = 0;
     }
 };
 

@@ -141,3 +141,11 @@ std::vector<uint32_t> ElementTree::StreamsNamed(const wchar_t* name) const {
     }
     return found;
 }
+
+uint64_t ElementTree::RecordedTime(uint32_t index) const {
+    // Parents come before their contents: the walk up ends.
+    for (uint32_t at = index; at < elements_.size(); at = elements_.list[at].parent) {
+        if (elements_.list[at].modified != 0) return elements_.list[at].modified;
+    }
+    return index == kNone ? 0 : elements_.rootModified;
+}

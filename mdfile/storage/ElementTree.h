@@ -33,6 +33,10 @@ public:
     // Every stream of that name (without case) at any depth, in the directory's order.
     std::vector<uint32_t> StreamsNamed(const wchar_t* name) const;
 
+    // The modification time (a file time) the element's entry records, else that of the nearest
+    // storage holding it that records one, up to the root's; 0 when none does.
+    uint64_t RecordedTime(uint32_t index) const;
+
     size_t Size() const { return elements_.size(); }
     // Tells one taking of a tree from every other in the process (0: none taken): what is
     // worked out from a tree holds for as long as its generation stays.

@@ -63,12 +63,10 @@ TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTexts) {
         // The item carries the text's own stream.
         EXPECT_EQ(BytesThroughItem(items[i]), stored[i - 7]) << i;
     }
-    // Fields the plugin has no business with stay zero.
+    // Fields the plugin has no business with stay zero; every item has a time (tests/archive/ItemTimesTest).
     for (const auto& item : items) {
         const PluginPanelItem& raw = item.raw;
-        EXPECT_EQ(raw.ftCreationTime[0] | raw.ftCreationTime[1] | raw.ftLastWriteTime[0] | raw.ftLastWriteTime[1] |
-                      raw.ftLastAccessTime[0] | raw.ftLastAccessTime[1],
-                  0u);
+        EXPECT_NE(raw.ftLastWriteTime[0] | raw.ftLastWriteTime[1], 0u);
         EXPECT_EQ(raw.Flags | raw.NumberOfLinks | raw.CRC32 | raw.dwReserved0 | raw.dwReserved1, 0u);
         EXPECT_EQ(raw.Description, nullptr);
         EXPECT_EQ(raw.Owner, nullptr);

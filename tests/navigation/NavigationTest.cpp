@@ -286,15 +286,20 @@ TEST_F(Navigation, NamesOfOneFolderAreMadeUniqueAndEachLeadsToItsOwnFolder) {
     }
 }
 
-TEST_F(Navigation, TheTitleNamesTheFileAndThePath) {
+// The last name of the scratch folder, which holds the test's files.
+std::string FolderName(const std::string& folder) { return folder.substr(folder.find_last_of('\\') + 1); }
+
+// Every configuration's file has one name: the folder that holds it tells two panels apart.
+TEST_F(Navigation, TheTitleNamesTheFolderTheFileAndThePath) {
     struct Case {
         std::string path;
         std::string title;
     };
+    const std::string file = " MD:" + FolderName(scratch_.Path()) + "\\NAV.MD";
     const Case cases[] = {
-        {"", " MD:NAV.MD "},
-        {kDocuments, " MD:NAV.MD\\" + kDocuments + " "},
-        {kDocuments + "\\Invoice", " MD:NAV.MD\\" + kDocuments + "\\Invoice "},
+        {"", file + " "},
+        {kDocuments, file + "\\" + kDocuments + " "},
+        {kDocuments + "\\Invoice", file + "\\" + kDocuments + "\\Invoice "},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(panel_->SetDirectory("\\", 0), 1);
@@ -319,12 +324,16 @@ TEST_F(Navigation, TheLongestTitleHoldsTheWholePathAndEndsInABlank) {
     ASSERT_EQ(panel->SetDirectory(path, 0), 1);
     OpenPluginInfo info = panel->Info();
     ASSERT_NE(info.PanelTitle, nullptr);
-    EXPECT_EQ(std::string(info.PanelTitle), " MD:" + base + "\\" + path + " ");
+    const std::string folder = FolderName(scratch_.Path());
+    EXPECT_EQ(std::string(info.PanelTitle), " MD:" + folder + "\\" + base + "\\" + path + " ");
     // The panel beside it gets its own title at its own call.
-    EXPECT_EQ(std::string(panel_->Info().PanelTitle), " MD:NAV.MD ");
+    EXPECT_EQ(std::string(panel_->Info().PanelTitle), " MD:" + folder + "\\NAV.MD ");
 }
 
-TEST_F(Navigation, TheKeyBarOffersOnlyTheEditKey) {
+// Only the keys the plugin changes get a title: F4 its own, F6, F7 and F8 (which do nothing in
+// the panel) an empty one; every other key, and every key with Ctrl, Alt or Shift, no pointer, so
+// that the host shows its own label (F3 View, F5 Copy, F10 Quit, ...).
+TEST_F(Navigation, TheKeyBarTitlesOnlyTheKeysThePluginChanges) {
     const auto& messages = host_->Language().messages;
     ASSERT_GT(messages.size(), 5u);
     for (int call = 0; call < 2; ++call) {
@@ -338,8 +347,15 @@ TEST_F(Navigation, TheKeyBarOffersOnlyTheEditKey) {
         for (int row = 0; row < 4; ++row) {
             for (int key = 0; key < 12; ++key) {
                 const char* title = rows[row][key];
-                ASSERT_NE(title, nullptr) << row << "," << key;
-                EXPECT_EQ(std::string(title), row == 0 && key == 3 ? messages[5] : "") << row << "," << key;
+                if (row == 0 && key == 3) {
+                    ASSERT_NE(title, nullptr);
+                    EXPECT_EQ(std::string(title), messages[5]);
+                } else if (row == 0 && key >= 5 && key <= 7) {
+                    ASSERT_NE(title, nullptr) << "F" << key + 1;
+                    EXPECT_EQ(std::string(title), "") << "F" << key + 1;
+                } else {
+                    EXPECT_EQ(title, nullptr) << row << "," << key;
+                }
             }
         }
     }
@@ -364,7 +380,7 @@ TEST_F(Navigation, OpenPluginInfoFillsItsFieldsAndLeavesTheHostsOwn) {
     ASSERT_NE(info.Format, nullptr);
     EXPECT_EQ(std::string(info.Format), "MD");
     ASSERT_NE(info.PanelTitle, nullptr);
-    EXPECT_EQ(std::string(info.PanelTitle), " MD:NAV.MD\\" + kDocuments + " ");
+    EXPECT_EQ(std::string(info.PanelTitle), " MD:" + FolderName(scratch_.Path()) + "\\NAV.MD\\" + kDocuments + " ");
     EXPECT_EQ(info.InfoLines, nullptr);
     EXPECT_EQ(info.InfoLinesNumber, 0);
     EXPECT_EQ(info.DescrFiles, nullptr);

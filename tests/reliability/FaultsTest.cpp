@@ -363,10 +363,10 @@ TEST_F(Faults, AReadOnlyFileBrowsesAndExtractsButRefusesASave) {
         std::string file;
         bool immutable;
         void operator()() {
-            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!immutable) return;
+            // An immutable file takes no change of its attributes either: that goes first.
+            if (immutable) Chattr("-i", file);
             immutable = false;
-            Chattr("-i", file);
+            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         ~Restore() { (*this)(); }
     } restore{file_, immutable};

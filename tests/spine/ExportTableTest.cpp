@@ -1,4 +1,4 @@
-// The plugin DLL as the host finds it: the twelve entry points under their plain names.
+// The plugin DLL as the host finds it: the thirteen entry points under their plain names.
 #include <windows.h>
 
 #include "common/Win32Handles.h"
@@ -14,7 +14,7 @@ TEST(ExportTable, EveryEntryPointIsExportedUnderItsPlainName) {
     ASSERT_NE(m, nullptr);
     for (const char* name : {"SetStartupInfo", "GetPluginInfo", "OpenFilePlugin", "ClosePlugin", "GetFindData",
                              "FreeFindData", "ExitFAR", "SetDirectory", "GetOpenPluginInfo", "Configure", "GetFiles",
-                             "PutFiles"}) {
+                             "PutFiles", "ProcessKey"}) {
         EXPECT_NE(GetProcAddress(m, name), nullptr) << name;
     }
     // Decorated stdcall names would not be found by the host.

@@ -42,11 +42,13 @@ protected:
 };
 
 TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen) {
-    ASSERT_TRUE(SetCurrentDirectoryA(files_.Path().c_str()));
-    const char* offered = "X:\\elsewhere\\BOOK.MD";
-    MDPlugin* p = OfferFile(offered);
+    // Offered by its full name while another folder is current: its own folder is the one
+    // every later opening goes through, and the current directory stays as it was.
+    ASSERT_TRUE(SetCurrentDirectoryA(plugins_.Path().c_str()));
+    const std::string offered = files_.File("BOOK.MD");
+    MDPlugin* p = OfferFile(offered.c_str());
     ASSERT_NE(p, nullptr);
-    EXPECT_STREQ(p->HostFile, offered);
+    EXPECT_STREQ(p->HostFile, offered.c_str());
     EXPECT_STREQ(p->OpenDir, files_.Path().c_str());
     EXPECT_EQ(p->PluginDir, plugins_.Path() + "\\");
     EXPECT_STREQ(p->CurDir, "");
@@ -60,7 +62,7 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     ASSERT_NE(p->Archiver, nullptr);
     EXPECT_EQ(p->Archiver->IsZipLoaded(), 1);
     EXPECT_EQ(p->Archiver->IsUnzipLoaded(), 1);
-    EXPECT_EQ(host::CurrentDirectory(), files_.Path());
+    EXPECT_EQ(host::CurrentDirectory(), plugins_.Path());
     EXPECT_TRUE(g_lines.empty());
     CloseInstance(p);
     // Kept for the next instance until the host exits.

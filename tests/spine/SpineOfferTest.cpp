@@ -138,21 +138,24 @@ TEST_F(OfferTest, ACompoundFileWithoutTheMetadataStreamIsRefusedSilently) {
     EXPECT_TRUE(host_->Messages.empty());
 }
 
-// The base name is looked for in the current directory, whatever folder the offered name names.
-TEST_F(OfferTest, TheContentTestLooksInTheCurrentDirectory) {
+// The file is looked for in the folder the offered name names, whatever folder is current (the
+// host does not always make it current); a bare name in the current directory. The current
+// directory is left as it was.
+TEST_F(OfferTest, TheContentTestLooksInTheFolderTheNameNames) {
     std::string withFile = scratch_.File("withfile"), withText = scratch_.File("withtext");
     std::string empty = scratch_.File("empty");
     for (const auto& f : {withFile, withText, empty}) ASSERT_TRUE(CreateDirectoryA(f.c_str(), nullptr));
     ASSERT_TRUE(MakeCompoundFile(host::JoinPath(withFile, "BOOK.MD")));
     ASSERT_TRUE(host::WriteWholeFile(host::JoinPath(withText, "BOOK.MD"), "text"));
 
-    EXPECT_TRUE(Accepts(host::JoinPath(withText, "BOOK.MD"), withFile));
-    EXPECT_TRUE(Accepts("X:\\nowhere\\BOOK.MD", withFile));
-    EXPECT_TRUE(Accepts("nowhere/BOOK.MD", withFile));
-    EXPECT_TRUE(Accepts("Q:BOOK.MD", withFile));
+    EXPECT_TRUE(Accepts(host::JoinPath(withFile, "BOOK.MD"), withText));
+    EXPECT_TRUE(Accepts(host::JoinPath(withFile, "BOOK.MD"), empty));
+    EXPECT_TRUE(Accepts("withfile/BOOK.MD", scratch_.Path()));
     EXPECT_TRUE(Accepts("BOOK.MD", withFile));
-    EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD"), withText));
-    EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD"), empty));
+    EXPECT_FALSE(Accepts(host::JoinPath(withText, "BOOK.MD"), withFile));
+    EXPECT_FALSE(Accepts("BOOK.MD", withText));
+    EXPECT_FALSE(Accepts(host::JoinPath(scratch_.File("nowhere"), "BOOK.MD"), withFile));
+    EXPECT_FALSE(Accepts("nowhere/BOOK.MD", withFile));
     EXPECT_FALSE(Accepts(host::JoinPath(withFile, "BOOK.MD") + "\\", withFile));  // no base name
     EXPECT_TRUE(host_->Messages.empty());
 }
@@ -190,7 +193,13 @@ TEST_F(OfferTest, NamesOfAnyLengthOrBytesAreHeldWholeOrRefused) {
     // A refused name loads nothing.
     EXPECT_FALSE(Mapped(ZipPath()));
     EXPECT_FALSE(Mapped(UnzipPath()));
-    EXPECT_TRUE(Accepts(nameOfLength(259), scratch_.Path()));
+    // The longest name that fits: a file of a folder of its own, offered from another folder.
+    const std::string folder = scratch_.File(std::string(259 - scratch_.Path().size() - 1 - 8, 'd'));
+    const std::string longest = folder + "\\BOOK.MD";
+    ASSERT_EQ(longest.size(), 259u);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(MakeCompoundFile(longest));
+    EXPECT_TRUE(Accepts(longest, scratch_.Path()));
 }
 
 // Loaded once, they stay for the next opening (the host opens and closes panels often) until

@@ -319,6 +319,57 @@ TEST_F(Editing, ASaveStoresExactlyTheSavedBytesInThatTextAndNothingElse) {
     SaveEveryText(WriteFixture(config), TextCount(config));
 }
 
+// The read-only attribute is the user's word: a save into a file marked so is refused with the
+// read-only warning even where the platform would let the write through (a privileged user; Wine
+// run as root), the MD file stays as it was and the host keeps the edited file. Cleared, the
+// same save is taken.
+TEST_F(Editing, AFileMarkedReadOnlyTakesNoSaveEvenWhereItCouldBeWritten) {
+    const std::string file = WriteFixture(EveryKind());
+    std::string bytesBefore;
+    ASSERT_TRUE(host::ReadWholeFile(file, bytesBefore));
+    const StreamMap before = Streams(file);
+    const std::string text = host::Ansi("// только для чтения\r\n");
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Writable {
+        std::string file;
+        ~Writable() { SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    } writable{file};
+    {
+        auto panel = OpenPanel(file);
+        ASSERT_TRUE(panel);
+        const host::Item* global = GoTo(*panel, {{}, host::Oem("Глобальный модуль")});
+        ASSERT_NE(global, nullptr);
+        auto edit = Edit(*panel, *global);
+        Type(edit, text);
+        const size_t mark = Warnings();
+        EXPECT_EQ(Save(*panel, edit), 0);
+        EXPECT_EQ(WarningSince(mark), "The MD file is read-only: the text was not saved.");
+        EXPECT_EQ(Warnings(), mark + 1);
+        std::string kept;
+        ASSERT_TRUE(host::ReadWholeFile(edit.file, kept));
+        EXPECT_EQ(kept, text);
+        host::RemoveTree(edit.folder);
+    }
+    std::string bytesAfter;
+    ASSERT_TRUE(host::ReadWholeFile(file, bytesAfter));
+    EXPECT_TRUE(bytesAfter == bytesBefore) << "the MD file was written";
+    EXPECT_NE(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+
+    // Cleared, the same save is taken.
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    {
+        auto panel = OpenPanel(file);
+        ASSERT_TRUE(panel);
+        const host::Item* global = GoTo(*panel, {{}, host::Oem("Глобальный модуль")});
+        ASSERT_NE(global, nullptr);
+        auto edit = Edit(*panel, *global);
+        Type(edit, text);
+        EXPECT_EQ(Save(*panel, edit), 1);
+        host::RemoveTree(edit.folder);
+    }
+    EXPECT_EQ(ChangedStreams(before, Streams(file)).size(), 1u);
+}
+
 // The kinds of text the panel shows beyond the objects: descriptions under "TypedText", the
 // accounting part's forms, the configuration's form, and texts of kinds no folder knows.
 MdConfig NewKinds() {
@@ -800,6 +851,7 @@ TEST_P(EditingRealFiles, EveryTextExtractsAndTakesASave) {
     if (source.empty()) GTEST_SKIP() << "no real samples on this machine";
     const std::string file = scratch_.File(GetParam().name);
     ASSERT_TRUE(CopyFileA(source.c_str(), file.c_str(), FALSE));
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy of a read-only original is to be written
     {
         auto panel = OpenPanel(file);
         ASSERT_TRUE(panel);

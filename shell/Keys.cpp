@@ -1,0 +1,19 @@
+// The keys the plugin takes before the host acts on them. Enter on a text would have the host
+// extract it for editing and then try to run the extracted file: the plugin takes that key and
+// says which keys show and edit the text.
+#include <cstring>
+
+#include "shell/HostServices.h"
+#include "shell/MDPlugin.h"
+
+int MDPlugin::ProcessKey(int key, unsigned int controlState) {
+    if (key != kKeyEnter || controlState != 0) return 0;
+    PluginPanelItem item{};
+    if (!ItemUnderCursor(this, item)) return 0;
+    // Folders and the host's ".." are the host's to enter; a text item carries its stream.
+    const bool text = !(item.dwFileAttributes & kFolderAttribute) && item.UserData != 0 &&
+                      std::strcmp(item.cFileName, "..") != 0;
+    if (!text) return 0;
+    ShowNote("Zindle", "F3 shows the text, F4 edits it.");
+    return 1;
+}

@@ -1,0 +1,87 @@
+// Enter on a text: left to the host, it extracts the text for editing and then tries to run the
+// extracted file. The plugin takes that key (ProcessKey, asked before the host acts) and says
+// which keys show and edit the text; every other key, and Enter on a folder or on "..", stays
+// the host's.
+#include <string>
+
+#include "tests/support/MdPanelTest.h"
+
+namespace {
+
+using testing_support::MdPanelTest;
+
+host::MdConfig OneDocument() {
+    host::MdConfig config;
+    config.globalModule = "// global\r\n";
+    host::MdObject doc;
+    doc.id = 31;
+    doc.names[0] = "Invoice";
+    doc.module = "Procedure Post()\r\nEndProcedure\r\n";
+    config.documents.push_back(doc);
+    return config;
+}
+
+// The cursor position of an item: its index in [".."] + the items.
+int CursorOn(const host::Panel& panel, const std::string& oemName) {
+    const auto& items = panel.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == oemName) return static_cast<int>(i) + 1;
+    }
+    return -1;
+}
+
+class EnterKey : public MdPanelTest {};
+
+TEST_F(EnterKey, EnterOnATextIsTakenAndSaysWhichKeysShowAndEditIt) {
+    auto panel = OpenPanel(WriteFixture(OneDocument()));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    const int global = CursorOn(*panel, host::Oem("Глобальный модуль"));
+    ASSERT_GT(global, 0);
+    ASSERT_EQ(panel->PressKey(kKeyEnter, 0, global), 1);
+    ASSERT_EQ(host_->Messages.size(), 1u);
+    const host::MessageCall& note = host_->Messages[0];
+    EXPECT_EQ(note.flags, 0u) << "a note, not a warning";
+    EXPECT_EQ(note.items, (std::vector<std::string>{"Zindle", "F3 shows the text, F4 edits it.", "Continue"}));
+    EXPECT_EQ(note.buttons, 1);
+
+    // In an object's folder too.
+    ASSERT_EQ(testing_support::EnterFolder(*panel, "Документы"), 1);
+    ASSERT_EQ(panel->Enter("Invoice"), 1);
+    const int module = CursorOn(*panel, host::Oem("Модуль документа"));
+    ASSERT_GT(module, 0);
+    EXPECT_EQ(panel->PressKey(kKeyEnter, 0, module), 1);
+    EXPECT_EQ(host_->Messages.size(), 2u);
+}
+
+TEST_F(EnterKey, EveryOtherKeyAndEnterOnAFolderOrOnTheDotsStayTheHosts) {
+    auto panel = OpenPanel(WriteFixture(OneDocument()));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    const int global = CursorOn(*panel, host::Oem("Глобальный модуль"));
+    const int documents = CursorOn(*panel, host::Oem("Документы"));
+    ASSERT_GT(global, 0);
+    ASSERT_GT(documents, 0);
+    const struct {
+        const char* what;
+        int key;
+        unsigned state;
+        int cursor;
+    } cases[] = {
+        {"Enter on a folder", kKeyEnter, 0, documents},
+        {"Enter on ..", kKeyEnter, 0, 0},
+        {"Shift+Enter on a text", kKeyEnter, PKF_SHIFT, global},
+        {"Ctrl+Enter on a text", kKeyEnter, PKF_CONTROL, global},
+        {"Alt+Enter on a text", kKeyEnter, PKF_ALT, global},
+        {"Enter on a text, asked before the host's own handling", kKeyEnter, PKF_PREPROCESS, global},
+        {"F3 on a text", 0x72, 0, global},
+        {"F4 on a text", 0x73, 0, global},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panel->PressKey(c.key, c.state, c.cursor), 0) << c.what;
+    EXPECT_TRUE(host_->Messages.empty());
+    // Enter on the folder, as the host does it: asked first, then SetDirectory.
+    ASSERT_EQ(testing_support::EnterFolder(*panel, "Документы"), 1);
+    EXPECT_EQ(panel->CurDir(), host::Oem("Документы"));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <objbase.h>
 
@@ -13,6 +14,7 @@
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"
 #include "shell/PathText.h"
+#include "transfer/SaveCopy.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ MDPlugin* OfferFile(const char* name) {
     }
     KeepLibrariesLoaded(*plugin->Archiver);
     SetCurrentDirectoryA(plugin->OpenDir);
+    // What a cut save left beside the file is of no use: the file is whole without it.
+    std::wstring path;
+    if (MdFilePath(plugin.get(), path)) RemoveLeftoverSaveCopies(path);
     return plugin.release();
 }
 

@@ -31,13 +31,16 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
     return hr;
 }
 
-FileId IdentifyMdFile(const MDPlugin* plugin) {
+bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
     const char* base = BaseName(plugin->HostFile);
-    char path[kHostPathChars];
+    char joined[kHostPathChars];
+    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir) && AppendBackslash(joined) &&
+           AppendText(joined, base) && WidenFileName(joined, path);
+}
+
+FileId IdentifyMdFile(const MDPlugin* plugin) {
     std::wstring wide;
-    if (std::strlen(base) > kMaxBaseNameChars || !CopyText(path, plugin->OpenDir) || !AppendBackslash(path) ||
-        !AppendText(path, base) || !WidenFileName(path, wide))
-        return {};
+    if (!MdFilePath(plugin, wide)) return {};
     return IdentifyFile(wide.c_str());
 }
 

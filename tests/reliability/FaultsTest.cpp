@@ -507,7 +507,9 @@ TEST_F(Faults, ASaveOntoAFullVolumeSaysSoAndLeavesTheFile) {
     struct Unmount {
         std::string volume, done;
         ~Unmount() {
-            RunUnix("Z:\\bin\\sh -c \"umount '" + UnixPath(volume) + "'; touch '" + UnixPath(done) + "'\"");
+            // Out of the volume first: the plugin leaves the MD file's folder current.
+            SetCurrentDirectoryA(host::FolderOf(volume).c_str());
+            RunUnix("Z:\\bin\\sh -c \"umount -l '" + UnixPath(volume) + "'; touch '" + UnixPath(done) + "'\"");
             Eventually([&] { return host::FileExists(done); });
         }
     } unmount{volume, scratch_.File("unmounted")};
@@ -525,6 +527,7 @@ TEST_F(Faults, ASaveOntoAFullVolumeSaysSoAndLeavesTheFile) {
         while (WriteFile(f.Get(), block.data(), static_cast<DWORD>(block.size()), &put, nullptr) && put > 0) filled += put;
     }
     auto leaveFree = [&](long long bytes) {
+        if (bytes <= 0) return true;  // full as filled
         FileHandle f(CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         LARGE_INTEGER at;
         at.QuadPart = filled > bytes ? filled - bytes : 0;

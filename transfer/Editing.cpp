@@ -104,7 +104,7 @@ int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* 
     return 1;
 }
 
-// Has the zip library compress the saved file and writes the deflate data of its zip over the
+// Has the zip library compress the saved file and stores the deflate data of its zip as the
 // text that was extracted, reached again by its place in the MD file.
 int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     char currentDir[kHostPathChars];

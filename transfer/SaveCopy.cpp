@@ -140,8 +140,13 @@ bool WriteAndFlush(HANDLE file, const uint8_t* p, uint64_t size, DWORD& error) {
 }
 
 // The file's access rules, given to the copy: the file keeps them once the copy is in place.
-// False only when the file has rules the copy could not take.
+// False only when the file has rules the copy could not take. Wine makes the rules of a file
+// from its Unix permissions and back again, and the way back widens them (read-write for the
+// owner becomes read-write-execute for the group too): there the copy keeps the permissions a
+// new file gets.
 bool TakeSecurity(const std::wstring& file, const std::wstring& copy) {
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (wine) return true;
     DWORD need = 0;
     const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION;
     GetFileSecurityW(file.c_str(), what, nullptr, 0, &need);

@@ -405,7 +405,8 @@ TEST_P(Crashes, ACutSaveLeavesExactlyTheOldOrTheNewVersion) {
         }
     };
     std::vector<std::thread> threads;
-    const unsigned workers = reliability::WorkersForSuite();
+    // The four files run at once, beside the other suites: a quarter of a suite's workers each.
+    const unsigned workers = reliability::WorkersForSuite() / 4 ? reliability::WorkersForSuite() / 4 : 1;
     for (unsigned w = 0; w < workers; ++w) threads.emplace_back(slotRun, w);
     for (auto& th : threads) th.join();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include <ole2.h>
 
 #include "common/Win32Handles.h"
 #include "host/HostFiles.h"
@@ -124,19 +125,90 @@ bool ExtractText(IStream* stream, const std::string& file) {
     return host::WriteWholeFile(file, text);
 }
 
-bool StoreText(const std::string& file, IStream* stream, IStorage* root) {
+namespace {
+
+bool ReadWholeWide(const std::wstring& file, std::string& bytes) {
+    FileHandle f(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size;
+    if (!f.Valid() || !GetFileSizeEx(f.Get(), &size)) return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    return bytes.empty() || (ReadFile(f.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                             got == bytes.size());
+}
+
+bool WriteFlushed(const std::wstring& file, const void* data, size_t size) {
+    FileHandle f(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD put = 0;
+    return f.Valid() && (size == 0 || (WriteFile(f.Get(), data, static_cast<DWORD>(size), &put, nullptr) && put == size)) &&
+           FlushFileBuffers(f.Get());
+}
+
+}  // namespace
+
+bool StoreTextThroughCopy(const std::string& textFile, const std::wstring& mdFile, const Path& path,
+                          ComPtr<IStorage>& root, std::vector<ComPtr<IStorage>>& chain, ComPtr<IStream>& stream) {
     std::string text;
-    if (!host::ReadWholeFile(file, text)) return false;
-    std::string data = host::RawDeflate(text);
+    if (!host::ReadWholeFile(textFile, text)) return false;
+    const std::string data = host::RawDeflate(text);
+    stream.Reset();
+    chain.clear();
+    root.Reset();
+    std::string file;
+    if (!ReadWholeWide(mdFile, file)) return false;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, file.size());
+    if (!mem) return false;
+    std::memcpy(GlobalLock(mem), file.data(), file.size());
+    GlobalUnlock(mem);
+    ComPtr<ILockBytes> bytes;
+    if (CreateILockBytesOnHGlobal(mem, TRUE, bytes.Receive()) != S_OK) return false;
     ULARGE_INTEGER size{};
-    size.QuadPart = data.size();
-    if (stream->SetSize(size) != S_OK) return false;
-    LARGE_INTEGER zero{};
-    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return false;
-    ULONG written = 0;
-    if (stream->Write(data.data(), static_cast<ULONG>(data.size()), &written) != S_OK || written != data.size())
+    size.QuadPart = file.size();
+    bytes->SetSize(size);
+    {
+        ComPtr<IStorage> memRoot;
+        if (StgOpenStorageOnILockBytes(bytes.Get(), nullptr, kMode, nullptr, 0, memRoot.Receive()) != S_OK) return false;
+        std::vector<ComPtr<IStorage>> memChain;
+        ComPtr<IStream> memStream = OpenStreamAt(memRoot.Get(), path, memChain);
+        if (!memStream) return false;
+        size.QuadPart = data.size();
+        LARGE_INTEGER zero{};
+        ULONG written = 0;
+        if (memStream->SetSize(size) != S_OK || memStream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK ||
+            memStream->Write(data.data(), static_cast<ULONG>(data.size()), &written) != S_OK || written != data.size())
+            return false;
+        memStream.Reset();
+        memChain.clear();
+        if (memRoot->Commit(STGC_DEFAULT) != S_OK) return false;
+    }
+    STATSTG stat{};
+    HGLOBAL changed = nullptr;
+    if (bytes->Stat(&stat, STATFLAG_NONAME) != S_OK || GetHGlobalFromILockBytes(bytes.Get(), &changed) != S_OK)
         return false;
-    return root->Commit(STGC_DEFAULT) == S_OK;
+    const std::wstring copy = mdFile + L".floor";
+    const bool written = WriteFlushed(copy, GlobalLock(changed), static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(changed);
+    if (!written || !MoveFileExW(copy.c_str(), mdFile.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    if (StgOpenStorage(mdFile.c_str(), nullptr, kMode, nullptr, 0, root.Receive()) != S_OK) return false;
+    stream = OpenStreamAt(root.Get(), path, chain);
+    return static_cast<bool>(stream);
+}
+
+bool CopyBeside(const std::wstring& file, bool platformCopy) {
+    const std::wstring copy = file + L".copy";
+    bool ok;
+    if (platformCopy) {
+        ok = CopyFileW(file.c_str(), copy.c_str(), FALSE);
+        if (ok) {
+            FileHandle f(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ok = f.Valid() && FlushFileBuffers(f.Get());
+        }
+    } else {
+        std::string bytes;
+        ok = ReadWholeWide(file, bytes) && WriteFlushed(copy, bytes.data(), bytes.size());
+    }
+    return DeleteFileW(copy.c_str()) && ok;
 }
 
 }  // namespace bench

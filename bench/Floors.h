@@ -32,9 +32,17 @@ void ScanSection(const char* text, size_t size, const char* keyword, std::vector
 // Reads the stream whole, inflates it and writes the text as the file.
 bool ExtractText(IStream* stream, const std::string& file);
 
-// Reads the file, deflates it as the zip library does and writes the stream over with it, then
-// commits the root.
-bool StoreText(const std::string& file, IStream* stream, IStorage* root);
+// The same save as the plugin's, made whole beside the file: reads the text and deflates it,
+// reads the MD file whole (the root, which holds it, is released first), writes the stream in
+// memory through the platform's storage, writes the result as a copy beside the file, flushes
+// it, renames it over the file, and opens the file and the stream again into root, chain and
+// stream.
+bool StoreTextThroughCopy(const std::string& textFile, const std::wstring& mdFile, const Path& path,
+                          ComPtr<IStorage>& root, std::vector<ComPtr<IStorage>>& chain, ComPtr<IStream>& stream);
+
+// The copy alone: the file's bytes read whole and written whole into a new file beside it,
+// flushed, and removed again; with platformCopy, CopyFileW and a flush instead.
+bool CopyBeside(const std::wstring& file, bool platformCopy);
 
 // The stream at the path under an open root; null when a step fails.
 ComPtr<IStream> OpenStreamAt(IStorage* root, const Path& path, std::vector<ComPtr<IStorage>>& chain);

@@ -272,7 +272,7 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
                 std::strncpy(saved.cFileName, bare.data(), sizeof saved.cFileName - 1);
                 return api.PutFiles(h, &saved, 1, 0, OPM_EDIT) == 1;
             },
-            [&] { return bench::StoreText(floorText, floorStream.Get(), floorRoot.Get()); },
+            [&] { return bench::StoreTextThroughCopy(floorText, floorName, module, floorRoot, chain, floorStream); },
             [&] {
                 pluginTurn = !pluginTurn;
                 EditBytes(text, ++round);
@@ -280,6 +280,17 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
                 SetCurrentDirectoryA(pluginTurn ? pluginFolder.c_str() : before.c_str());
             });
         SetCurrentDirectoryA(before.c_str());
+        // What the copy of the file costs of a save, apart: on a copy of the file nobody holds.
+        const std::wstring copySource = floorName + L".source";
+        if (CopyFileW(floorName.c_str(), copySource.c_str(), FALSE)) {
+            r.putCopy = TimeInTurns(
+                o.reps, [&] { return bench::CopyBeside(copySource, false); },
+                [&] { return bench::CopyBeside(copySource, true); });
+            DeleteFileW(copySource.c_str());
+        } else {
+            r.putCopy.failed = true;
+            r.putCopy.note = "no copy of the file to time";
+        }
         host::RemoveTree(pluginFolder);
         host::RemoveTree(floorFolder);
         if (r.getFiles.failed && text.empty()) r.getFiles.note = "nothing extracted";

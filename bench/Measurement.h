@@ -32,7 +32,7 @@ struct SizeResult {
     size_t metadataBytes = 0;
     int categoryItems = 0, objectItems = 0;
     bool inflatedSizes = false;
-    Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles;
+    Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles, putCopy;
     Memory memory;
 };
 

@@ -72,6 +72,9 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
         PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);
         PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
+        PrintRow("  of which the copy of the file **", r.putCopy, 0, parts, r.objects);
+        std::printf("  %-34s\n", "  PutFiles floor: the save made in a copy beside the file, flushed, renamed over it");
+        std::printf("  %-34s\n", "  ** the copy alone: read whole and written whole, flushed; its floor CopyFileW");
         const double limit = 4.0 * o.editText / (1024.0 * 1024.0) + 16.0;
         std::string editName = "peak memory, edit of " + std::to_string(o.editText / 1024) + " KB";
         if (r.memory.ok) {

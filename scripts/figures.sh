@@ -22,5 +22,9 @@ cat "$dir"/*.txt 2>/dev/null | awk -v label="$label" '
       printf "soak: %d saves, %d lost, %d damaged%s\n", sum["soak",2], sum["soak",3], sum["soak",4], label
       bad += sum["soak",3] + sum["soak",4]
     }
+    if (seen["crashes"]) {
+      printf "crashes: %d kills, %d old, %d new, %d damaged%s\n", sum["crashes",2], sum["crashes",3], sum["crashes",4], sum["crashes",5], label
+      bad += sum["crashes",5]
+    }
     exit bad > 0
   }'

@@ -18,6 +18,7 @@
 #include "shell/ModuleState.h"
 #include "shell/OpenPanels.h"
 #include "shell/PathText.h"
+#include "transfer/SaveCopy.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ MDPlugin* OfferFile(const char* name) {
     }
     KeepLibrariesLoaded(*plugin->Archiver);
     RegisterPanel(plugin.get());
+    // What a cut save left beside the file is of no use: the file is whole without it.
+    std::wstring path;
+    if (MdFilePath(plugin.get(), path)) RemoveLeftoverSaveCopies(path);
     return plugin.release();
 }
 

@@ -40,17 +40,12 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlu
     return hr;
 }
 
-namespace {
-
-// The instance's file by its full name: its base name in the folder it was offered from.
-bool MdFilePath(const MDPlugin* plugin, std::wstring& wide) {
+bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
     const char* base = BaseName(plugin->HostFile);
-    char path[kHostPathChars];
-    return std::strlen(base) <= kMaxBaseNameChars && CopyText(path, plugin->OpenDir) && AppendBackslash(path) &&
-           AppendText(path, base) && WidenFileName(path, wide);
+    char joined[kHostPathChars];
+    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir) && AppendBackslash(joined) &&
+           AppendText(joined, base) && WidenFileName(joined, path);
 }
-
-}  // namespace
 
 FileId IdentifyMdFile(const MDPlugin* plugin) {
     std::wstring wide;

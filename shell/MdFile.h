@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <objbase.h>
 
@@ -20,6 +21,10 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlu
 // Everything opened by the previous listing is released first, so the pointers into it
 // (SubStorage, EditStream) are cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
+
+// The full path of the instance's file (the base name in the folder it was offered from);
+// false when it does not fit or convert.
+bool MdFilePath(const MDPlugin* plugin, std::wstring& path);
 
 // The file now at the instance's name (the base name in the folder it was offered from); not
 // known when there is none.

@@ -19,6 +19,7 @@
 #include "shell/PathText.h"
 #include "transfer/CopyOut.h"
 #include "transfer/FolderIdentity.h"
+#include "transfer/SaveCopy.h"
 #include "transfer/StreamText.h"
 #include "transfer/TextExtraction.h"
 #include "transfer/ZipCalls.h"
@@ -32,6 +33,9 @@ const char kTitle[] = "Zindle";
 void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
 void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
 void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
+void WarnNoRoom() {
+    ShowWarning(kTitle, "There is not enough room on the disk for the new version of the MD file: the text was not saved.");
+}
 void WarnReadOnly() { ShowWarning(kTitle, "The MD file is read-only: the text was not saved."); }
 void WarnReplaced() {
     ShowWarning(kTitle, "The MD file was replaced or deleted since the text was extracted: the text was not saved.");
@@ -60,7 +64,47 @@ struct ZipRemover {
     ~ZipRemover() { DeleteFileA(path); }
 };
 
-// Has the zip library compress the saved file and writes the deflate data of its zip over the
+// Stores the text's deflate data into a copy of the MD file and puts the copy in place of the
+// file in one step, so that a save cut at any point leaves the old version or the new one. The
+// session holds the file open exclusively while the copy is made: nobody else writes it
+// meanwhile. It lets the file go for the replace and opens the new version afterwards.
+int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* data, size_t size) {
+    SaveCopy copy;
+    SaveCopyResult made = MakeSaveCopy(file, plugin.EditPath, data, size, copy);
+    if (made == SaveCopyResult::NoRoom) {
+        WarnNoRoom();
+        return 0;
+    }
+    if (made != SaveCopyResult::Ok) {
+        WarnNotSaved();
+        return 0;
+    }
+    const FileId before = plugin.Storage.File();
+    plugin.SubStorage = nullptr;
+    plugin.EditStream = nullptr;
+    plugin.Storage.Close();
+    const SaveCopyResult put = PutSaveCopyInPlace(file, copy);
+    {
+        CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
+        ReopenMdFile(&plugin);       // the new version, or the file as it was: a failure is told by its warning
+    }
+    if (put == SaveCopyResult::Changed) {
+        WarnReplaced();
+        return 0;
+    }
+    if (put != SaveCopyResult::Ok) {
+        WarnNotSaved();
+        return 0;
+    }
+    // The file at the name is now the copy: the next save checks against it, and what was kept
+    // of the old file's tree is of no more use.
+    plugin.EditFile = copy.id;
+    kept_trees::Forget(before);
+    if (plugin.RootStorage()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
+    return 1;
+}
+
+// Has the zip library compress the saved file and stores the deflate data of its zip as the
 // text that was extracted, reached again by its place in the MD file.
 int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     // The attribute says so even where the platform would let the write through.
@@ -115,18 +159,12 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
     IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
-    if (!stream || !ReplaceStreamContent(stream, zip.data() + deflate.offset, deflate.length)) {
+    std::wstring file;
+    if (!stream || !MdFilePath(&plugin, file)) {
         WarnNotSaved();
         return 0;
     }
-    plugin.EditStream = stream;
-    // Direct mode writes through, but the file's own buffers are flushed only by a commit: the
-    // host deletes the user's file once told the text is stored, so it must be on the disk.
-    if (plugin.RootStorage()->Commit(STGC_DEFAULT) != S_OK) {
-        WarnNotSaved();
-        return 0;
-    }
-    return 1;
+    return StoreThroughCopy(plugin, file, zip.data() + deflate.offset, deflate.length);
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ void Forget() {
     g_Kept.clear();
 }
 
+void Forget(const FileId& file) {
+    std::lock_guard<std::mutex> hold(g_Lock);
+    for (size_t i = 0; i < g_Kept.size();) {
+        const CheckedFile& k = g_Kept[i].state;
+        if (file.known && k.volume == file.volume && k.indexHigh == file.indexHigh && k.indexLow == file.indexLow) {
+            g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
 }  // namespace kept_trees
 
 StorageSession::~StorageSession() { Close(); }

@@ -116,6 +116,8 @@ constexpr size_t kFiles = 4;
 std::shared_ptr<const ElementTree> Find(const CheckedFile& state);
 void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree);
 void Forget();  // every tree kept (the tests' fresh start)
+// The tree of that file, whatever its state: a save replaced the file by another.
+void Forget(const FileId& file);
 }  // namespace kept_trees
 
 // Element names compare without case: the key of a path is its upper-cased names.

@@ -492,6 +492,126 @@ TEST_F(Faults, AFileReplacedOrDeletedDuringAnEditTakesNoSave) {
     ASSERT_TRUE(host::WriteWholeFile(file_, original_));
 }
 
+// A volume with too little room for the new version of the file: a small file system of its own
+// (mounted as root), the MD file on it and the rest filled. Whether the copy of the file finds no
+// room at all or no room for its grown text, the save fails with a warning and the file stays as
+// it was, with nothing of ours beside it; `zindle put` fails too and keeps the text. Once there
+// is room, the save is taken.
+TEST_F(Faults, ASaveOntoAFullVolumeSaysSoAndLeavesTheFile) {
+    const std::string volume = scratch_.File("volume"), mounted = scratch_.File("mounted");
+    ASSERT_TRUE(CreateDirectoryA(volume.c_str(), nullptr));
+    if (UnixPath(volume).empty() || RunUnix("Z:\\bin\\true") < 0) GTEST_SKIP() << "no Unix programs to run here";
+    RunUnix("Z:\\bin\\sh -c \"mount -t tmpfs -o size=2m tmpfs '" + UnixPath(volume) + "' && touch '" +
+            UnixPath(mounted) + "'\"");
+    if (!Eventually([&] { return host::FileExists(mounted); })) GTEST_SKIP() << "no small volume can be mounted here";
+    struct Unmount {
+        std::string volume, done;
+        ~Unmount() {
+            // Out of the volume first: the plugin leaves the MD file's folder current.
+            SetCurrentDirectoryA(host::FolderOf(volume).c_str());
+            RunUnix("Z:\\bin\\sh -c \"umount -l '" + UnixPath(volume) + "'; touch '" + UnixPath(done) + "'\"");
+            Eventually([&] { return host::FileExists(done); });
+        }
+    } unmount{volume, scratch_.File("unmounted")};
+    const std::string folder = host::JoinPath(volume, "md"), filler = host::JoinPath(volume, "filler");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    file_ = host::JoinPath(folder, "TEST.MD");
+    ASSERT_TRUE(host::WriteWholeFile(file_, original_));
+    // Everything else filled, then as much freed as the case wants.
+    long long filled = 0;
+    {
+        FileHandle f(CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(f.Valid());
+        const std::string block(4096, 'x');
+        DWORD put = 0;
+        while (WriteFile(f.Get(), block.data(), static_cast<DWORD>(block.size()), &put, nullptr) && put > 0) filled += put;
+    }
+    auto leaveFree = [&](long long bytes) {
+        if (bytes <= 0) return true;  // full as filled
+        FileHandle f(CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER at;
+        at.QuadPart = filled > bytes ? filled - bytes : 0;
+        return f.Valid() && SetFilePointerEx(f.Get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(f.Get());
+    };
+    // A text that deflates to far more than the room left.
+    std::string large;
+    uint32_t x = 7;
+    for (int i = 0; i < (1 << 20); ++i) {
+        x = x * 1103515245u + 12345u;
+        large += static_cast<char>('A' + (x >> 16) % 58);
+    }
+    struct Case {
+        const char* what;
+        long long free;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no room for the copy", 0, "Новое описание\r\n"},
+        {"room for the copy but not for its text", static_cast<long long>(original_.size()) + 64 * 1024, large},
+    };
+    const char kNoRoom[] =
+        "Zindle: There is not enough room on the disk for the new version of the MD file: the text was not saved.";
+    const std::string hostExe = host::JoinPath(host::FolderOf(DistDir()), "zindle-host.exe");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(leaveFree(c.free)) << c.what;
+        {
+            auto panel = OpenPanel(file_);
+            ASSERT_TRUE(panel);
+            auto edit = Extracted(*panel, c.text);
+            ASSERT_FALSE(edit.file.empty());
+            const size_t mark = Warnings();
+            const int saved = Save(*panel, edit);
+            EXPECT_EQ(saved, 0) << c.what;
+            const auto warnings = WarningsSince(mark);
+            EXPECT_EQ(warnings, std::vector<std::string>{kNoRoom}) << c.what;
+            panel->List();
+            panel->Close();
+            ExpectNothingLost(c.what, edit.file, c.text, edit.folder, saved != 0 || warnings.empty());
+            host::RemoveTree(edit.folder);
+        }
+        // The terminal's put: status 1, the reason, and the text kept.
+        const std::string source = scratch_.File("text.txt"), said = scratch_.File("said.txt");
+        ASSERT_TRUE(host::WriteWholeFile(source, c.text));
+        std::wstring cmd = L"\"" + std::wstring(hostExe.begin(), hostExe.end()) + L"\" put \"" +
+                           std::wstring(file_.begin(), file_.end()) + L"\" \"" + L"Описание" + L"\" \"" +
+                           std::wstring(source.begin(), source.end()) + L"\"";
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        FileHandle out(CreateFileA(said.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0,
+                                   nullptr));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = si.hStdError = out.Get();
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+        out.Close();
+        const DWORD code = ProcessHandles(pi).WaitForExit(99);
+        std::string output;
+        host::ReadWholeFile(said, output);
+        EXPECT_EQ(code, 1u) << c.what << "\n" << output;
+        EXPECT_NE(output.find("not enough room"), std::string::npos) << c.what << "\n" << output;
+        EXPECT_NE(output.find("the text is kept in"), std::string::npos) << c.what << "\n" << output;
+        ExpectNothingLost(std::string(c.what) + ", zindle put");
+        DeleteFileA(said.c_str());
+        DeleteFileA(source.c_str());
+    }
+    // With room again, the save is taken.
+    ASSERT_TRUE(DeleteFileA(filler.c_str()));
+    auto panel = OpenPanel(file_);
+    ASSERT_TRUE(panel);
+    auto edit = Extracted(*panel, large);
+    EXPECT_EQ(Save(*panel, edit), 1);
+    panel->Close();
+    host::RemoveTree(edit.folder);
+    reliability::StreamMap streams;
+    ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), streams));
+    std::string stored;
+    ASSERT_TRUE(reliability::InflateWhole(streams.at("TypedText/UserHelp_Number1/MD Programm text"), stored));
+    EXPECT_TRUE(stored == large);
+    EXPECT_EQ(host::FilesIn(folder), std::vector<std::string>{"TEST.MD"});
+    DeleteFileA(scratch_.File("snapshot").c_str());
+}
+
 // Two runs of the terminal host storing texts into one file at the same moment: one may be
 // refused, and then says so; what either stored is there, and nothing else changed.
 TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {

@@ -1,0 +1,265 @@
+#include "transfer/SaveCopy.h"
+
+#include <cstring>
+#include <vector>
+
+#include <windows.h>
+#include <ole2.h>
+
+#include "common/ComPtr.h"
+#include "transfer/StreamText.h"
+
+namespace {
+
+// A copy is "<file's name>~zindle<8 hex digits>.tmp" in the file's folder.
+const wchar_t kMark[] = L"~zindle";
+const wchar_t kEnd[] = L".tmp";
+constexpr size_t kHexDigits = 8;
+constexpr DWORD kChunk = 1u << 20;  // the most one read or write call moves
+
+std::wstring FolderPart(const std::wstring& file) {
+    const size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1);
+}
+std::wstring NamePart(const std::wstring& file) {
+    const size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? file : file.substr(slash + 1);
+}
+
+bool IsOurCopyOf(const std::wstring& copyName, const std::wstring& fileName) {
+    const size_t mark = sizeof kMark / sizeof kMark[0] - 1, end = sizeof kEnd / sizeof kEnd[0] - 1;
+    if (copyName.size() != fileName.size() + mark + kHexDigits + end) return false;
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, copyName.c_str(), static_cast<int>(fileName.size()),
+                       fileName.c_str(), static_cast<int>(fileName.size())) != CSTR_EQUAL)
+        return false;
+    const wchar_t* rest = copyName.c_str() + fileName.size();
+    if (_wcsnicmp(rest, kMark, mark) != 0) return false;
+    for (size_t i = 0; i < kHexDigits; ++i) {
+        const wchar_t c = rest[mark + i];
+        if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'))) return false;
+    }
+    return _wcsicmp(rest + mark + kHexDigits, kEnd) == 0;
+}
+
+std::wstring CopyName(const std::wstring& file, unsigned attempt) {
+    static volatile LONG counter = 0;
+    const DWORD mix = (GetCurrentProcessId() * 2654435761u) ^ GetTickCount() ^
+                      (static_cast<DWORD>(InterlockedIncrement(&counter)) * 0x9E3779B9u) ^ attempt;
+    wchar_t hex[kHexDigits + 1];
+    static const wchar_t digits[] = L"0123456789ABCDEF";
+    for (size_t i = 0; i < kHexDigits; ++i) hex[i] = digits[(mix >> (28 - 4 * i)) & 0xF];
+    hex[kHexDigits] = L'\0';
+    return file + kMark + hex + kEnd;
+}
+
+bool NoRoom(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileId id;
+    id.known = true;
+    id.volume = info.dwVolumeSerialNumber;
+    id.indexHigh = info.nFileIndexHigh;
+    id.indexLow = info.nFileIndexLow;
+    return id;
+}
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+// Reads the whole file into a movable memory block of its size; null on failure.
+HGLOBAL ReadWhole(HANDLE file, uint64_t size) {
+    if (size > 0x7FFFFFFFu) return nullptr;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size ? static_cast<SIZE_T>(size) : 1);
+    if (!mem) return nullptr;
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    bool ok = p != nullptr;
+    uint64_t at = 0;
+    while (ok && at < size) {
+        DWORD got = 0;
+        const DWORD want = size - at < kChunk ? static_cast<DWORD>(size - at) : kChunk;
+        ok = ReadFile(file, p + at, want, &got, nullptr) && got > 0;
+        at += got;
+    }
+    if (p) GlobalUnlock(mem);
+    if (!ok) {
+        GlobalFree(mem);
+        return nullptr;
+    }
+    return mem;
+}
+
+// The file's bytes with the stream at the path made to hold exactly data: the platform's
+// storage opened over them in memory, in direct mode.
+bool ChangeInMemory(HGLOBAL mem, uint64_t size, const ElementPath& stream, const uint8_t* data, size_t length,
+                    ComPtr<ILockBytes>& bytes) {
+    if (stream.empty() || CreateILockBytesOnHGlobal(mem, TRUE, bytes.Receive()) != S_OK) {
+        GlobalFree(mem);  // not taken over
+        return false;
+    }
+    ULARGE_INTEGER exact;
+    exact.QuadPart = size;
+    if (bytes->SetSize(exact) != S_OK) return false;  // the block may be larger than asked
+    ComPtr<IStorage> root;
+    if (StgOpenStorageOnILockBytes(bytes.Get(), nullptr, kElementMode, nullptr, 0, root.Receive()) != S_OK) return false;
+    std::vector<ComPtr<IStorage>> chain;
+    IStorage* parent = root.Get();
+    for (size_t i = 0; i + 1 < stream.size(); ++i) {
+        ComPtr<IStorage> child;
+        if (parent->OpenStorage(stream[i].c_str(), nullptr, kElementMode, nullptr, 0, child.Receive()) != S_OK || !child)
+            return false;
+        parent = child.Get();
+        chain.push_back(std::move(child));
+    }
+    ComPtr<IStream> target;
+    if (parent->OpenStream(stream.back().c_str(), nullptr, kElementMode, 0, target.Receive()) != S_OK || !target)
+        return false;
+    if (!ReplaceStreamContent(target.Get(), data, length)) return false;
+    target.Reset();
+    while (!chain.empty()) chain.pop_back();
+    return root->Commit(STGC_DEFAULT) == S_OK;
+}
+
+// Writes every byte, then flushes them to the disk; the failure's code in error.
+bool WriteAndFlush(HANDLE file, const uint8_t* p, uint64_t size, DWORD& error) {
+    uint64_t at = 0;
+    while (at < size) {
+        DWORD put = 0;
+        const DWORD want = size - at < kChunk ? static_cast<DWORD>(size - at) : kChunk;
+        if (!WriteFile(file, p + at, want, &put, nullptr) || put == 0) {
+            error = GetLastError();
+            if (error == ERROR_SUCCESS) error = ERROR_DISK_FULL;  // nothing taken, nothing said
+            return false;
+        }
+        at += put;
+    }
+    if (!FlushFileBuffers(file)) {
+        error = GetLastError();
+        return false;
+    }
+    return true;
+}
+
+// The file's access rules, given to the copy: the file keeps them once the copy is in place.
+// False only when the file has rules the copy could not take. Wine makes the rules of a file
+// from its Unix permissions and back again, and the way back widens them (read-write for the
+// owner becomes read-write-execute for the group too): there the copy keeps the permissions a
+// new file gets.
+bool TakeSecurity(const std::wstring& file, const std::wstring& copy) {
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (wine) return true;
+    DWORD need = 0;
+    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION;
+    GetFileSecurityW(file.c_str(), what, nullptr, 0, &need);
+    if (need == 0) return true;  // a volume without access rules
+    std::vector<uint8_t> sd(need);
+    if (!GetFileSecurityW(file.c_str(), what, sd.data(), need, &need)) return true;
+    return SetFileSecurityW(copy.c_str(), what, sd.data()) != 0;
+}
+
+}  // namespace
+
+SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream, const uint8_t* data, size_t size,
+                            SaveCopy& copy) {
+    DiscardSaveCopy(copy);
+    // Shared for writing too: the caller's storage holds the file open for writing.
+    FileHandle source(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!source.Valid() || !GetFileInformationByHandle(source.Get(), &info)) return SaveCopyResult::Failed;
+    copy.original = IdOf(info);
+    copy.originalWritten = info.ftLastWriteTime;
+    copy.originalSize = SizeOf(info);
+    HGLOBAL mem = ReadWhole(source.Get(), copy.originalSize);
+    source.Close();
+    if (!mem) return SaveCopyResult::Failed;
+    ComPtr<ILockBytes> bytes;
+    if (!ChangeInMemory(mem, copy.originalSize, stream, data, size, bytes)) return SaveCopyResult::Failed;
+    STATSTG stat{};
+    HGLOBAL changed = nullptr;
+    if (bytes->Stat(&stat, STATFLAG_NONAME) != S_OK || GetHGlobalFromILockBytes(bytes.Get(), &changed) != S_OK)
+        return SaveCopyResult::Failed;
+
+    const DWORD keep = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = info.dwFileAttributes & keep ? info.dwFileAttributes & keep : FILE_ATTRIBUTE_NORMAL;
+    // Not shared for deleting: another process's opening of the file leaves a copy being made alone.
+    for (unsigned attempt = 0; attempt < 16 && !copy.handle.Valid(); ++attempt) {
+        copy.path = CopyName(file, attempt);
+        copy.handle = FileHandle(CreateFileW(copy.path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                             nullptr, CREATE_NEW, attributes, nullptr));
+        if (!copy.handle.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (!copy.handle.Valid()) {
+        const DWORD error = GetLastError();
+        copy.path.clear();
+        return NoRoom(error) ? SaveCopyResult::NoRoom : SaveCopyResult::Failed;
+    }
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(changed));
+    DWORD error = ERROR_SUCCESS;
+    const bool written = p && WriteAndFlush(copy.handle.Get(), p, stat.cbSize.QuadPart, error);
+    if (p) GlobalUnlock(changed);
+    bytes.Reset();
+    BY_HANDLE_FILE_INFORMATION made;
+    if (!written || !TakeSecurity(file, copy.path) || !GetFileInformationByHandle(copy.handle.Get(), &made)) {
+        DiscardSaveCopy(copy);
+        return written || !NoRoom(error) ? SaveCopyResult::Failed : SaveCopyResult::NoRoom;
+    }
+    copy.id = IdOf(made);
+    return SaveCopyResult::Ok;
+}
+
+SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy) {
+    if (!copy.handle.Valid()) return SaveCopyResult::Failed;
+    // The name as the folder spells it: the file keeps its name, whatever case it was asked by.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(file.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        DiscardSaveCopy(copy);
+        return SaveCopyResult::Changed;  // deleted meanwhile
+    }
+    FindClose(search);
+    const std::wstring target = FolderPart(file) + found.cFileName;
+    {
+        // No access asked: only who the file is, its size and its last write.
+        FileHandle now(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!now.Valid() || !GetFileInformationByHandle(now.Get(), &info) || !IdOf(info).SameAs(copy.original) ||
+            SizeOf(info) != copy.originalSize || CompareFileTime(&info.ftLastWriteTime, &copy.originalWritten) != 0) {
+            now.Close();
+            DiscardSaveCopy(copy);
+            return SaveCopyResult::Changed;
+        }
+    }
+    // One rename, which replaces the file whole or not at all. The copy is let go for it: from
+    // here to the rename another opening of the file may remove it, and the rename then fails.
+    copy.handle.Close();
+    if (!MoveFileExW(copy.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DiscardSaveCopy(copy);
+        return SaveCopyResult::Failed;
+    }
+    copy.path.clear();
+    return SaveCopyResult::Ok;
+}
+
+void DiscardSaveCopy(SaveCopy& copy) {
+    copy.handle.Close();
+    if (!copy.path.empty()) DeleteFileW(copy.path.c_str());
+    copy.path.clear();
+}
+
+void RemoveLeftoverSaveCopies(const std::wstring& file) {
+    const std::wstring folder = FolderPart(file), name = NamePart(file);
+    if (name.empty()) return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((file + kMark + L"*" + kEnd).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> copies;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOurCopyOf(found.cFileName, name))
+            copies.push_back(folder + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    // A copy that is held (not shared for deleting) is a save in progress: the delete fails.
+    for (const auto& c : copies) DeleteFileW(c.c_str());
+}

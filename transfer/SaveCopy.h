@@ -1,0 +1,50 @@
+// A save that a kill or a power loss cannot cut in the middle: the new version of the MD file
+// is made whole in a copy beside it (ours by name), flushed to the disk, and then renamed over
+// the file in one step. The file at the name is thus always the old version or the new one;
+// a cut save leaves at most its copy, which the next opening of the file removes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/Win32Handles.h"
+#include "mdfile/storage/StorageSession.h"
+
+// The copy of a save in progress, held open while it is made (and so kept from being removed
+// by another process's opening of the file).
+struct SaveCopy {
+    std::wstring path;
+    FileHandle handle;
+    FileId id;           // what the file at the name is once the copy is in place
+    FileId original;     // the file the copy was made of
+    FILETIME originalWritten{};
+    uint64_t originalSize = 0;
+};
+
+enum class SaveCopyResult {
+    Ok,
+    NoRoom,    // the volume holds no room for the new version
+    Changed,   // the file at the name is no more the one the copy was made of
+    Failed,    // anything else: the file cannot be read, the copy cannot be made or renamed
+};
+
+// Makes the new version of the file (a full path) in a copy beside it: the file's bytes, with
+// the stream at `stream` holding exactly `data`, changed through the platform's structured
+// storage in memory, written and flushed. The caller holds the file open for writing
+// exclusively meanwhile, so that nobody else changes it under the copy. Nothing is left beside
+// the file unless Ok.
+SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream, const uint8_t* data, size_t size,
+                            SaveCopy& copy);
+
+// Renames the copy over the file in one step, once the file at the name is still exactly the
+// one the copy was made of (same file, size and write time). The file must be open nowhere (the
+// caller has let it go). On anything but Ok the copy is removed and the file is as it was.
+SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy);
+
+// Removes the copy (a save given up).
+void DiscardSaveCopy(SaveCopy& copy);
+
+// Removes the copies of cut saves of this file (ours by name) that no process holds: a copy
+// another process is still writing stays.
+void RemoveLeftoverSaveCopies(const std::wstring& file);

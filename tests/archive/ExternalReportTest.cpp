@@ -147,6 +147,31 @@ TEST_F(ExternalReportName, ErtInAnyCaseOpensAndACompoundFileWithoutTextsDoesNot)
     EXPECT_EQ(Warnings(), 0u);
 }
 
+// An MD file with a module at its root as well: the module is among the other texts, under the
+// name the envelope is written under; the envelope must neither replace it nor be taken for it.
+TEST_F(ExternalReportName, AnMdFilesRootModuleExtractsBesideTheEnvelopesName) {
+    host::MdConfig c;
+    c.globalModule = "// глобальный\r\n";
+    const std::string module = "Процедура Корневая()\r\nКонецПроцедуры\r\n";
+    c.extraStreams = {{"MD Programm text", host::StoredText(module)}};
+    auto panel = OpenPanel(WriteFixture(c));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->List(), 1);
+    ASSERT_EQ(testing_support::EnterFolder(*panel, "Другие тексты"), 1);
+    const host::Item* item = testing_support::ItemNamed(*panel, "MD Programm text");
+    ASSERT_NE(item, nullptr);
+    for (int mode : {host::kViewMode, host::kEditMode}) {
+        host::Panel::EditResult got = panel->Extract(*item, mode);
+        EXPECT_EQ(got.getResult, 1) << mode;
+        EXPECT_EQ(host::FilesIn(got.folder), std::vector<std::string>{"MD Programm text"}) << mode;
+        std::string bytes;
+        EXPECT_TRUE(host::ReadWholeFile(got.file, bytes));
+        EXPECT_TRUE(bytes == host::Ansi(module)) << mode;
+        host::RemoveTree(got.folder);
+    }
+    EXPECT_EQ(Warnings(), 0u);
+}
+
 // A layout whose prefix is damaged shows the stream's bytes after the prefix, never more.
 struct DamagedLayout {
     const char* what;

@@ -27,6 +27,19 @@ bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The file's bytes, read while the plugin holds it open.
+std::string SharedBytes(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "(cannot be read)";
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD got = 0;
+    if (!bytes.empty() && (!ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size()))
+        bytes = "(read short)";
+    CloseHandle(h);
+    return bytes;
+}
+
 // Stands in the text's folder, listed; the text's item.
 const host::Item* GoToText(host::Panel& panel, const std::string& path) {
     const size_t cut = path.rfind('\\');
@@ -54,8 +67,7 @@ TEST_P(ReadOnlyTexts, F4ExtractsThemReadOnlyAndASaveIsRefusedChangingNothing) {
         const std::string label = testing_support::Utf8(path);
         const host::Item* item = GoToText(*panel_, path);
         ASSERT_NE(item, nullptr) << label;
-        std::string before;
-        ASSERT_TRUE(host::ReadWholeFile(file_, before));
+        const std::string before = SharedBytes(file_);
         host::Panel::EditResult edit = panel_->BeginEdit(*item);
         ASSERT_EQ(edit.getResult, 1) << label;
         const DWORD attributes = GetFileAttributesA(edit.file.c_str());
@@ -76,9 +88,7 @@ TEST_P(ReadOnlyTexts, F4ExtractsThemReadOnlyAndASaveIsRefusedChangingNothing) {
         EXPECT_NE(box[1].find("the text was not saved"), std::string::npos) << box[1];
         EXPECT_FALSE(edit.file.empty()) << label << ": the host keeps the user's file";
         host::RemoveTree(edit.folder);
-        std::string after;
-        ASSERT_TRUE(host::ReadWholeFile(file_, after));
-        EXPECT_TRUE(before == after) << label << ": the refused save changed the MD file";
+        EXPECT_TRUE(before == SharedBytes(file_)) << label << ": the refused save changed the MD file";
     }
 }
 
@@ -97,8 +107,10 @@ TEST_P(ReadOnlyTexts, EachLayoutStandsBesideItsFormTextAndTheRootHoldsTheMetadat
     }
     EXPECT_GT(layouts, 0u);
     ASSERT_EQ(tree.texts.count(host::Oem("Метаданные")), 1u);
+    const std::string snapshot = scratch_.File("snapshot.md");
+    ASSERT_TRUE(host::WriteWholeFile(snapshot, SharedBytes(file_)));
     std::string stream;
-    ASSERT_TRUE(archive_testing::ReadStreamOfFile(file_, "Metadata/Main MetaData Stream", stream));
+    ASSERT_TRUE(archive_testing::ReadStreamOfFile(snapshot, "Metadata/Main MetaData Stream", stream));
     EXPECT_TRUE(tree.texts.at(host::Oem("Метаданные")) == AfterLengthPrefix(stream));
 }
 

@@ -218,7 +218,8 @@ TEST_F(HostileNames, TextsExtractIntoTheDestinationAndNowhereElse) {
         panel->Up();
     }
     panel->Close();
-    EXPECT_EQ(extracted + refused, static_cast<int>(names.size()) * 3);
+    // Each object's element form, its description and its list form, the two forms' layouts.
+    EXPECT_EQ(extracted + refused, static_cast<int>(names.size()) * 5);
     // "con", "name." and the long name of dots, cut so that it ends in one: the unzip library
     // writes no such file.
     EXPECT_LE(refused, 3);

@@ -176,14 +176,15 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
             endEdit();
             const host::Item& item = *texts[rng() % texts.size()];
             extractedFrom_ = testing_support::BytesThroughItem(item);
+            std::string expected;  // read while the item's stream is this listing's
+            ASSERT_TRUE(testing_support::TextThroughItem(item, expected));
             editStream_.clear();
             edit = panel->BeginEdit(item);
             ASSERT_EQ(edit.getResult, 1) << testing_support::Utf8(item.name);
             editing = true;
             ++tally.extractions;
-            std::string extracted, expected;
+            std::string extracted;
             ASSERT_TRUE(host::ReadWholeFile(edit.file, extracted));
-            ASSERT_TRUE(testing_support::TextThroughItem(item, expected));
             ASSERT_TRUE(extracted == expected) << testing_support::Utf8(item.name);
             // Layouts and the metadata text come out read-only, and no other text does.
             const std::string shown = testing_support::Utf8(item.name);

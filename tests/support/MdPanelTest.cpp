@@ -57,15 +57,20 @@ std::string BytesThroughItem(const host::Item& item) {
     return bytes;
 }
 
-bool TextThroughItem(const host::Item& item, std::string& text) {
-    text.clear();
+bool IsLayoutOrMetadataItem(const host::Item& item) {
     auto* stream = reinterpret_cast<IStream*>(item.raw.UserData);
     STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_DEFAULT) != S_OK) return false;
+    if (item.IsFolder() || !stream || stream->Stat(&stat, STATFLAG_DEFAULT) != S_OK) return false;
     const std::wstring name = stat.pwcsName ? stat.pwcsName : L"";
     CoTaskMemFree(stat.pwcsName);
+    return name == L"Dialog Stream" || name == L"Main MetaData Stream";
+}
+
+bool TextThroughItem(const host::Item& item, std::string& text) {
+    text.clear();
+    if (!item.raw.UserData) return false;
     const std::string bytes = BytesThroughItem(item);
-    if (name == L"Dialog Stream" || name == L"Main MetaData Stream") {
+    if (IsLayoutOrMetadataItem(item)) {
         text = AfterLengthPrefix(bytes);
         return true;
     }

@@ -136,7 +136,7 @@ TEST_F(EveryText, AccountingFolderHoldsItsFormsAndAFolderPerListWithTexts) {
     // The chart's folder shows what it showed before.
     ASSERT_EQ(EnterFolder(*panel, "Планы счетов"), 1);
     ASSERT_EQ(EnterFolder(*panel, "Основной"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание", "ФормаСписка"}));
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание", "ФормаСписка", "ФормаСписка (диалог)"}));
     EXPECT_EQ(BytesThroughItem(*ItemNamed(*panel, "Описание")),
               Stream(config, "TypedText/UserHelp_Number57/MD Programm text"));
     EXPECT_EQ(Warnings(), 0u);

@@ -284,6 +284,16 @@ def seeds():
         "hostile_names": python_zip([("../up.txt", b"up"), ("C:\\x.txt", b"drive"), ("dir/x.txt", b"dir"),
                                      ("CON.txt", b"device"), ("ok.txt", b"fine")]),
     }
+    layout = ansi('{"Dialogs",\r\n{"Frame",\r\n{"-11","0","0","0","400"}}}')
+    s["prefix_reader"] = {
+        "one_byte": bytes([len(layout)]) + layout,
+        "short": metadata_stream(metadata_text()),
+        "long": b"\xff\xff\xff" + struct.pack("<I", len(layout)) + layout,
+        "zero_in_prefix": b"\xff\x00\x01" + b"x" * 256,
+        "beyond_stream": b"\xff\x00\x10" + layout,
+        "cut_prefix": b"\xff\xff",
+        "trailing_byte": metadata_stream(metadata_text()) + b"\x00",
+    }
     s["zip_roundtrip"] = {
         "one": roundtrip_record(b"Module.txt", MODULE),
         "empty": roundtrip_record(b"e.txt", b""),

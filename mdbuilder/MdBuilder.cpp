@@ -1,6 +1,7 @@
 #include "mdbuilder/MdBuilder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -162,11 +163,14 @@ std::string GeneratedText(const MdConfig& c, const std::string& comment) {
 }
 
 // Streams real files hold beside the texts.
-std::string DialogStream() {
-    std::string dialog = std::string("{\"Dialogs\",") + kCrLf + "{\"Frame\"," + kCrLf +
-                         "{\"-11\",\"0\",\"0\",\"0\",\"400\",\"0\",\"0\",\"0\",\"204\",\"1\",\"2\",\"1\",\"34\","
-                         "\"MS Sans Serif\",\"320\",\"165\"}}}";
-    return MetadataStream(dialog);
+std::string DialogText() {
+    return std::string("{\"Dialogs\",") + kCrLf + "{\"Frame\"," + kCrLf +
+           "{\"-11\",\"0\",\"0\",\"0\",\"400\",\"0\",\"0\",\"0\",\"204\",\"1\",\"2\",\"1\",\"34\","
+           "\"MS Sans Serif\",\"320\",\"165\"}}}";
+}
+std::string DialogStream(const std::optional<std::string>& layout) {
+    if (layout) return LayoutStream(FromUtf8(*layout, kAnsi1251));
+    return MetadataStream(DialogText());
 }
 std::string MoxelPage() { return std::string("MOXCEL") + std::string(141, '\0'); }
 std::string ContainerProfile() {
@@ -194,12 +198,13 @@ public:
         if (!config_.typedTextStorage && storage.rfind("TypedText/", 0) == 0) return;
         streams_.emplace_back(storage + "/" + kTextStream, StoredText(*text));
     }
-    void Workbook(const std::string& storage, const std::optional<std::string>& text) {
+    void Workbook(const std::string& storage, const std::optional<std::string>& text,
+                  const std::optional<std::string>& layout = std::nullopt) {
         if (!text) return;
         std::string wb = storage + "/WorkBook";
         Text(wb, text);
         if (config_.containerStreams) {
-            streams_.emplace_back(wb + "/Dialog Stream", DialogStream());
+            streams_.emplace_back(wb + "/Dialog Stream", DialogStream(layout));
             streams_.emplace_back(wb + "/Page.1", MoxelPage());
             streams_.emplace_back(wb + "/Container.Profile", ContainerProfile());
         }
@@ -272,16 +277,16 @@ Layout LayOut(const MdConfig& c) {
         l.Text(place.empty() ? Numbered("UserHelp", o.id) : place + "/" + Numbered("UserHelp", o.id), o.description);
     };
     auto forms = [&](const std::string& kind, const MdObject& o) {
-        for (const auto& f : o.forms) l.Workbook(kind + "/" + Numbered(kind, f.id), f.text);
+        for (const auto& f : o.forms) l.Workbook(kind + "/" + Numbered(kind, f.id), f.text, f.layout);
     };
     for (const auto& o : c.catalogs) {
-        l.Workbook("Subconto/" + Numbered("Subconto", o.id), o.workbook);
+        l.Workbook("Subconto/" + Numbered("Subconto", o.id), o.workbook, o.layout);
         l.Workbook("SubFolder/" + Numbered("SubFolder", o.id), o.groupForm);
         help("", o);
         forms("SubList", o);
     }
     for (const auto& o : c.documents) {
-        l.Workbook("Document/" + Numbered("Document", o.id), o.workbook);
+        l.Workbook("Document/" + Numbered("Document", o.id), o.workbook, o.layout);
         l.Text("TypedText/" + Numbered("Transact", o.id), o.module);
         help("TypedText", o);
     }
@@ -290,15 +295,15 @@ Layout LayOut(const MdConfig& c) {
         help("TypedText", o);
     }
     for (const auto& o : c.reports) {
-        l.Workbook("Report/" + Numbered("Report", o.id), o.workbook);
+        l.Workbook("Report/" + Numbered("Report", o.id), o.workbook, o.layout);
         help("", o);
     }
     for (const auto& o : c.processings) {
-        l.Workbook("CalcVar/" + Numbered("CalcVar", o.id), o.workbook);
+        l.Workbook("CalcVar/" + Numbered("CalcVar", o.id), o.workbook, o.layout);
         help("TypedText", o);
     }
     for (const auto& o : c.accountCharts) {
-        l.Workbook("AccountChart/" + Numbered("AccountChart", o.id), o.workbook);
+        l.Workbook("AccountChart/" + Numbered("AccountChart", o.id), o.workbook, o.layout);
         help("", o);
         forms("AccountChartList", o);
     }
@@ -336,6 +341,52 @@ Layout LayOut(const MdConfig& c) {
 }  // namespace
 
 std::string StoredText(const std::string& utf8) { return RawDeflate(FromUtf8(utf8, kAnsi1251)); }
+
+std::string LayoutText() { return DialogText(); }
+
+std::string LayoutStream(const std::string& ansiText) {
+    if (ansiText.size() < 255) return static_cast<char>(ansiText.size()) + ansiText;
+    return MetadataStream(ansiText);
+}
+
+std::vector<std::pair<std::string, std::string>> ErtFileStreams(const ErtConfig& c) {
+    std::vector<std::pair<std::string, std::string>> streams;
+    std::string contents = "{\"Container.Contents\"";
+    auto add = [&](const std::string& path, const std::string& bytes, const char* type) {
+        streams.emplace_back(path, bytes);
+        if (type && path.find('/') == std::string::npos)
+            contents += std::string(",{\"") + type + "\",\"" + path + "\",\"" + path + "\",\"\"}";
+    };
+    if (c.hasModule) add(kTextStream, StoredText(c.module), "TextDocument");
+    if (c.hasLayout)
+        add("Dialog Stream", c.layoutStream ? *c.layoutStream : DialogStream(c.layout), "DialogEditor");
+    // The report's own small metadata text, with the byte real ones carry after it.
+    add("Main MetaData Stream", MetadataStream(FromUtf8(GeneratedText(MdConfig{}, ""), kAnsi1251)) + '\0',
+        "MetaDataStream");
+    add("Container.Profile", ContainerProfile(), nullptr);
+    add("Inplace description", std::string("\0\0", 2), nullptr);
+    if (c.printTable) add("Page.1", MoxelPage(), "Moxcel.Worksheet");
+    if (c.pictures > 0) {
+        std::string gallery = "{\"Container.Contents\"";
+        for (int i = 1; i <= c.pictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "__Picture.1f%06x", i);
+            add(std::string("Picture/") + name, std::string("BM") + std::string(60 + i, static_cast<char>(i)), nullptr);
+            gallery += std::string(",{\"Picture\",\"") + name + "\",\"" + name + "\",\"\"}";
+        }
+        add("Picture/Gallery", std::string(512, '\x42'), nullptr);
+        add("Picture/Container.Contents", gallery + "}\n", nullptr);
+        contents += ",{\"Container\",\"Picture\",\"Picture\",\"\"}";
+    }
+    streams.emplace_back("Container.Contents", contents + "}\n");
+    return streams;
+}
+
+bool WriteErtFile(const ErtConfig& config, const std::string& fileName) {
+    CompoundFileWriter writer;
+    for (const auto& [path, bytes] : ErtFileStreams(config)) writer.Stream(path, bytes);
+    return writer.Write(fileName);
+}
 
 std::string MetadataTextOf(const MdConfig& c) {
     if (c.metadataText) return *c.metadataText;

@@ -19,6 +19,7 @@ struct MdForm {
     uint32_t id = 0;
     std::string name;
     std::optional<std::string> text;  // none: listed in the metadata, no storage in the file
+    std::optional<std::string> layout;  // its layout's text; none: the builder's own (LayoutText)
 };
 
 // Which of the texts exist depends on the category:
@@ -38,6 +39,7 @@ struct MdObject {
     std::optional<std::string> module;
     std::optional<std::string> description;
     std::vector<MdForm> forms;
+    std::optional<std::string> layout;  // the layout of its workbook; none: the builder's own
 };
 
 // The accounting part's own forms, beside the charts (whose list forms are the charts' forms).
@@ -106,5 +108,24 @@ bool WriteMdFile(const MdConfig& config, const std::string& fileName, FileWriter
 
 // A text as the file stores it: Windows-1251, raw deflate.
 std::string StoredText(const std::string& utf8);
+
+// The layout text every workbook holds unless told otherwise (Windows-1251), and a layout's
+// stream: the text behind the shortest length prefix (one byte for a length under 255).
+std::string LayoutText();
+std::string LayoutStream(const std::string& ansiText);
+
+// An external report or processing: a compound file of the same family with the module, its
+// layout, a small metadata text, a print table and pictures at its root.
+struct ErtConfig {
+    std::string module;                      // UTF-8
+    std::optional<std::string> layout;       // UTF-8; none: the builder's own (LayoutText)
+    std::optional<std::string> layoutStream; // the whole "Dialog Stream" (e.g. a damaged prefix)
+    bool hasLayout = true;                   // false: no "Dialog Stream"
+    bool hasModule = true;                   // false: no "MD Programm text"
+    bool printTable = true;                  // "Page.1"
+    int pictures = 2;                        // streams of the "Picture" storage (0: no storage)
+};
+std::vector<std::pair<std::string, std::string>> ErtFileStreams(const ErtConfig& config);
+bool WriteErtFile(const ErtConfig& config, const std::string& fileName);
 
 }  // namespace host

@@ -7,9 +7,11 @@
 #include <objbase.h>
 
 #include "common/Win32Handles.h"
+#include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/MetadataText.h"
 #include "shell/HostServices.h"
@@ -22,20 +24,41 @@
 
 namespace {
 
-// Only the two characters after the base name's first "." count: "M" and "D" in any case.
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// An external report or processing: ".ert" in any case.
+bool HasReportExtension(const char* baseName) {
+    const char* dot = std::strrchr(baseName, '.');
+    return dot && Upper(dot[1]) == 'E' && Upper(dot[2]) == 'R' && Upper(dot[3]) == 'T' && dot[4] == '\0';
+}
+
+// Only the two characters after the base name's first "." count: "M" and "D" in any case; or
+// the name is an external report's.
 bool PassesNameTest(const char* baseName) {
     const char* dot = std::strchr(baseName, '.');
     if (!dot) return true;
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    return dot[1] != '\0' && upper(dot[1]) == 'M' && upper(dot[2]) == 'D';
+    return (dot[1] != '\0' && Upper(dot[1]) == 'M' && Upper(dot[2]) == 'D') || HasReportExtension(baseName);
+}
+
+// An external report's file that holds neither the metadata storage nor a module at its root
+// is some other compound file: it is left to the host. A file that cannot be read is taken,
+// so that its listing tells the user why.
+bool HoldsReportTexts(const char* baseName) {
+    std::wstring wide;
+    if (!WidenFileName(baseName, wide)) return true;
+    StorageSession look;
+    if (look.Open(wide.c_str()) != S_OK) return true;
+    const ElementTree& tree = look.Elements();
+    return tree.HasStorage({L"METADATA"}) || IsExternalReport(tree);
 }
 
 // The content test: a compound file of that base name in the current directory, unless its
-// directory shows it holds no metadata stream (another program's document).
+// directory shows it holds no metadata stream (another program's document). An external
+// report's file keeps its texts at its root: HoldsReportTexts tells.
 bool IsCompoundFile(const char* baseName) {
     std::wstring wide;
     if (!WidenFileName(baseName, wide)) return false;
-    return StgIsStorageFile(wide.c_str()) == S_OK && MayHoldMetadata(wide.c_str());
+    return StgIsStorageFile(wide.c_str()) == S_OK && (HasReportExtension(baseName) || MayHoldMetadata(wide.c_str()));
 }
 
 // The folder of the plugin module, cut after its last backslash.
@@ -69,6 +92,7 @@ MDPlugin* OfferFile(const char* name) {
     // with a folder is looked for there, a bare name in the current directory.
     if (base != name && !SetCurrentDirectoryA(std::string(name, base).c_str())) return nullptr;
     if (!IsCompoundFile(base)) return nullptr;
+    if (HasReportExtension(base) && !HoldsReportTexts(base)) return nullptr;
 
     std::unique_ptr<MDPlugin> plugin(new (std::nothrow) MDPlugin);
     if (!plugin) return nullptr;

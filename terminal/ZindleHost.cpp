@@ -17,8 +17,9 @@ namespace {
 const char kOverview[] =
     "usage: zindle [--plugin DIR] [--raw] [--root-key KEY] COMMAND [OPTIONS] ARGS...\n"
     "\n"
-    "FILE is an MD file; PATH is a place in its panel, folder names joined by '/',\n"
-    "for example 'Документы/Счет/Модуль документа'.\n"
+    "FILE is an MD file or an external report (.ert); PATH is a place in its panel, folder\n"
+    "names joined by '/', for example 'Документы/Счет/Модуль документа'. Layouts ('... (диалог)')\n"
+    "and 'Метаданные' are read-only: put, edit and import store nothing into them.\n"
     "\n"
     "commands:\n";
 

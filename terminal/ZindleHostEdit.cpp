@@ -14,6 +14,10 @@ int Edit(const HostOptions& options, const Args& args) {
     Session session(options, args[0], Session::Use::Store);
     PanelPath path = SplitPanelPath(args[1]);
     host::Panel::EditResult edit = session.BeginEdit(path);
+    if (Session::IsReadOnly(edit)) {
+        session.Discard(edit);
+        throw ReadOnlyText(JoinPanelPath(path));
+    }
     std::string original;
     if (!host::ReadWholeFile(edit.file, original)) {
         session.Discard(edit);

@@ -62,17 +62,36 @@ int Import(const HostOptions& options, const Args& args) {
         throw Failure("nothing stored: " + std::to_string(problems.size()) + " file(s) cannot be stored");
     }
 
-    size_t stored = 0;
+    // Layouts and the metadata text take no store: one that differs is named, the others go on.
+    size_t stored = 0, readOnly = 0;
     for (const auto& p : pending) {
         const PanelPath& path = texts[p.text].path;
-        bool differs = dryRun ? session.ReadText(path) != p.stored : session.StoreText(path, p.stored);
+        bool differs = false;
+        if (dryRun) {
+            bool keptReadOnly = false;
+            differs = session.ReadText(path, &keptReadOnly) != p.stored;
+            if (differs && keptReadOnly) {
+                ++readOnly;
+                WriteErr(std::string("zindle: ") + ReadOnlyText(JoinPanelPath(path)).what() + "\n");
+                continue;
+            }
+        } else {
+            try {
+                differs = session.StoreText(path, p.stored);
+            } catch (const ReadOnlyText& f) {
+                ++readOnly;
+                WriteErr(std::string("zindle: ") + f.what() + "\n");
+                continue;
+            }
+        }
         if (!differs) continue;
         ++stored;
         WriteOut((dryRun ? "would store: " : "stored: ") + JoinPanelPath(path) + "\n");
     }
-    std::string unchanged = std::to_string(pending.size() - stored) + " unchanged";
+    std::string unchanged = std::to_string(pending.size() - stored - readOnly) + " unchanged";
     WriteOut(dryRun ? std::to_string(stored) + " would be stored, " + unchanged + "; nothing stored (--dry-run)\n"
                     : std::to_string(stored) + " stored, " + unchanged + "\n");
+    if (readOnly) throw Failure(std::to_string(readOnly) + " read-only text(s) differ and were not stored");
     return 0;
 }
 

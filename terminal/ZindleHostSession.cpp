@@ -288,8 +288,14 @@ void Session::Discard(host::Panel::EditResult& edit) {
     edit.file.clear();
 }
 
-std::string Session::ReadText(const PanelPath& path) {
+bool Session::IsReadOnly(const host::Panel::EditResult& edit) {
+    const DWORD a = GetFileAttributesA(edit.file.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+std::string Session::ReadText(const PanelPath& path, bool* readOnly) {
     host::Panel::EditResult edit = BeginEdit(path);
+    if (readOnly) *readOnly = IsReadOnly(edit);
     std::string bytes;
     bool read = host::ReadWholeFile(edit.file, bytes);
     Discard(edit);
@@ -326,6 +332,10 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
     if (before == bytes) {
         Discard(edit);
         return false;
+    }
+    if (IsReadOnly(edit)) {
+        Discard(edit);
+        throw ReadOnlyText(JoinPanelPath(path));
     }
     if (!host::WriteWholeFile(edit.file, bytes)) {
         Discard(edit);

@@ -24,6 +24,12 @@ struct Failure : std::runtime_error {
     int status;
 };
 
+// A store into a text that Zindle keeps read-only (a layout, the metadata text).
+struct ReadOnlyText : Failure {
+    explicit ReadOnlyText(const std::string& path)
+        : Failure(path + " is read-only in Zindle (layouts and the metadata text): nothing stored") {}
+};
+
 struct HostOptions {
     std::string pluginDir;                       // OEM path of the plugin folder
     std::string rootKey = "Software\\Zindle\\Host";  // the host's registry branch
@@ -77,14 +83,19 @@ public:
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
 
-    // F4 and closing the editor without changes: the stored bytes of a text.
-    std::string ReadText(const PanelPath& path);
+    // F4 and closing the editor without changes: the stored bytes of a text. readOnly, when
+    // given, tells whether the text is one the plugin takes no save into.
+    std::string ReadText(const PanelPath& path, bool* readOnly = nullptr);
     // F4, the text replaced, the editor closed: false when the bytes were already the text.
-    // Throws when the plugin does not store it, or when it reads back otherwise.
+    // Throws when the plugin does not store it, or when it reads back otherwise; ReadOnlyText
+    // for a text the plugin takes no save into (nothing is tried then).
     bool StoreText(const PanelPath& path, const std::string& bytes);
 
     // F4 kept open: the extracted file for an editor. Finish with FinishEdit.
     host::Panel::EditResult BeginEdit(const PanelPath& path);
+    // Layouts and the metadata text: the plugin extracts them for the editor as read-only
+    // files, and stores nothing into them.
+    static bool IsReadOnly(const host::Panel::EditResult& edit);
     // The editor closed: stores the file when its bytes differ from `before`. Throws on failure
     // and keeps the file for the user then.
     bool FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before);

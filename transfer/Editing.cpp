@@ -20,6 +20,7 @@
 #include "transfer/CopyOut.h"
 #include "transfer/FolderIdentity.h"
 #include "transfer/SaveCopy.h"
+#include "transfer/PrefixedExtraction.h"
 #include "transfer/StreamText.h"
 #include "transfer/TextExtraction.h"
 #include "transfer/ZipCalls.h"
@@ -190,6 +191,11 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         return 0;
     }
     if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
+    // The host's editor warns before a change to a read-only file: these texts take no save.
+    if (IsReadOnlyText(where) && !MarkExtractedReadOnly(destPath, item.cFileName)) {
+        WarnCannotWriteDestination();
+        return 0;
+    }
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;
@@ -210,6 +216,10 @@ int MDPlugin::PutFiles(PluginPanelItem* items, int count, int, int opMode) {
     if (!EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {
         // A file of that name from an earlier edit: its text is not the one extracted last.
         WarnNotSaved();
+        return 0;
+    }
+    if (IsReadOnlyText(EditPath)) {
+        WarnReadOnlyText();  // the host keeps the user's file
         return 0;
     }
     return StoreEditedText(*this, items[0]);

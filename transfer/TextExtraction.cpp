@@ -10,10 +10,12 @@
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
+#include "mdfile/storage/PrefixedStream.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
 #include "transfer/InfoZip.h"
+#include "transfer/PrefixedExtraction.h"
 #include "transfer/StreamText.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
@@ -21,6 +23,7 @@
 namespace {
 
 const char kEnvelopeName[] = "MD Programm text";
+const char kOtherEnvelopeName[] = "MD Programm text.envelope";
 
 // A file on the disk: a device name (such as "con", which the file functions answer for in any
 // folder) does not count.
@@ -64,6 +67,8 @@ IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, 
 }
 
 int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    // Layouts and the metadata text are not deflated: no envelope for them.
+    if (IsPrefixedTextStream(stream)) return ExtractPrefixedText(item, stream, destPath);
     std::vector<uint8_t> data;
     if (!ReadWholeStream(stream, data)) return 0;
     if (data.size() != item.PackSize) return 0;
@@ -75,7 +80,10 @@ int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream
     destPath = folder;
     char envelope[kHostPathChars];
     char extracted[kHostPathChars];
-    if (!JoinPath(envelope, destPath, kEnvelopeName)) return 0;
+    // A text shown under the envelope's own name (a module at a file's root, in the folder of
+    // other texts) must not be written over by it, nor the envelope taken for the text.
+    const bool sameName = FoldedName(item.cFileName) == FoldedName(kEnvelopeName);
+    if (!JoinPath(envelope, destPath, sameName ? kOtherEnvelopeName : kEnvelopeName)) return 0;
     if (!JoinPath(extracted, destPath, item.cFileName)) return 0;
     if (!WriteZipEnvelope(envelope, item.cFileName, data.data(), static_cast<uint32_t>(data.size()))) {
         WarnCannotWriteDestination();

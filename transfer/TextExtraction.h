@@ -23,7 +23,8 @@ void WarnCannotWriteDestination();
 
 // Extracts the item's stream into destPath under the item's name: 1 when the file is there
 // afterwards. The envelope is written only from bytes that were read, into destPath under the
-// stream's own name, and removed again once the text is out. The item's packed size must be the
+// stream's own name (another for a text shown under that name), and removed again once the text
+// is out. A layout or the metadata text goes out without one (ExtractPrefixedText). The item's packed size must be the
 // stream's size: an item of an older listing may carry the address of a stream since freed and
 // now taken by another text. A failed unzip, and an envelope that cannot be written, are told in
 // a warning.

@@ -17,6 +17,7 @@ const char* const Description = "Описание";
 const char* const ConfigurationForm = "Форма конфигурации";
 const char* const Accounting = "Бухгалтерия";
 const char* const OtherTexts = "Другие тексты";
+const char* const Metadata = "Метаданные";
 
 const char* const ElementForm = "Форма элемента";
 const char* const GroupForm = "Форма группы";
@@ -30,5 +31,7 @@ const char* const OperationForm = "Форма операции";
 const char* const AccountList = "Список счетов";
 const char* const OperationList = "Журнал операций";
 const char* const EntryList = "Журнал проводок";
+
+const char* const LayoutSuffix = " (диалог)";
 
 }  // namespace names

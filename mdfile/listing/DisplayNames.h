@@ -18,6 +18,7 @@ extern const char* const Description;
 extern const char* const ConfigurationForm;
 extern const char* const Accounting;
 extern const char* const OtherTexts;
+extern const char* const Metadata;
 
 extern const char* const ElementForm;
 extern const char* const GroupForm;
@@ -31,5 +32,8 @@ extern const char* const OperationForm;
 extern const char* const AccountList;
 extern const char* const OperationList;
 extern const char* const EntryList;
+
+// After a form text's name, the name of its layout.
+extern const char* const LayoutSuffix;
 
 }  // namespace names

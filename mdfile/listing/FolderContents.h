@@ -11,8 +11,14 @@
 #include "mdfile/listing/FolderModel.h"
 #include "mdfile/scanner/MetadataScanner.h"
 
-// The root's texts: the global module, the description, the configuration's own form.
+// The root's texts: the global module, the description, the configuration's own form and its
+// layout, the metadata text.
 FolderModel RootTexts(const ElementTree& tree);
+
+// An external report or processing: a file without the metadata storage whose root holds a
+// module; its root shows the module and its layout.
+bool IsExternalReport(const ElementTree& tree);
+FolderModel ExternalReportTexts(const ElementTree& tree);
 
 // One object's contents at its level (10..17) into model; the listing's result, 1 or 0. forms,
 // when given, is the FormScan of the level's form keyword (Category::formKeyword).

@@ -8,8 +8,10 @@
 #include "hostapi/HostRecords.h"
 #include "mdfile/storage/MdOpening.h"
 
-// The root; it reads the metadata text afresh, so the opening must hold none.
+// The root; it reads the metadata text afresh, so the opening must hold none. The root of an
+// external report (IsExternalReport) lists its texts alone.
 int ListRoot(MdOpening& file, PluginPanelItem** items, int* count);
+int ListExternalReport(MdOpening& file, PluginPanelItem** items, int* count);
 // A category's objects, from the metadata text alone, each by the name the setting picks.
 int ListCategory(const MdOpening& file, int forName, PluginPanelItem** items, int* count, int category);
 int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, uint32_t objectId);

@@ -1,5 +1,5 @@
-// The texts that no other folder shows: every text stream of the file (as its directory holds
-// them), less those the other folders show, in a root folder of their own so that none is out of
+// The texts that no other folder shows: every text stream and layout of the file (as its
+// directory holds them), less those the other folders show, in a root folder of their own so that none is out of
 // reach.
 #include <algorithm>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "mdfile/listing/Categories.h"
+#include "mdfile/listing/DisplayNames.h"
 #include "mdfile/listing/FolderContents.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
@@ -16,6 +17,7 @@
 #include "mdfile/scanner/AccountingRecord.h"
 #include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/storage/MetadataText.h"
+#include "mdfile/storage/PrefixedStream.h"
 
 namespace {
 
@@ -63,18 +65,34 @@ std::vector<bool> ShownTexts(const ElementTree& tree, const char* text, size_t s
 
 namespace {
 
-// The text streams no folder shows, in the order of their keys.
+// The text streams and layouts no folder shows, in the order of their storages' keys, a
+// storage's module before its layout.
 std::vector<uint32_t> Unshown(const ElementTree& tree, const char* text, size_t size) {
     std::vector<uint32_t> unshown;
-    const std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
+    std::vector<uint32_t> all = tree.StreamsNamed(kTextStreamName);
+    const std::vector<uint32_t> layouts = tree.StreamsNamed(kLayoutStreamName);
+    const size_t modules = all.size();
+    all.insert(all.end(), layouts.begin(), layouts.end());
     if (all.empty()) return unshown;
     const std::vector<bool> shown = ShownTexts(tree, text, size);
-    std::vector<std::pair<std::wstring, uint32_t>> keyed;
-    for (uint32_t element : all) {
-        if (!shown[element]) keyed.emplace_back(tree.KeyOf(element), element);
+    struct Keyed {
+        std::wstring storage;
+        bool layout;
+        uint32_t element;
+        bool operator<(const Keyed& o) const {
+            return storage != o.storage ? storage < o.storage : layout != o.layout ? !layout : element < o.element;
+        }
+    };
+    std::vector<Keyed> keyed;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (shown[all[i]]) continue;
+        std::wstring key = tree.KeyOf(all[i]);
+        const size_t cut = key.find_last_of(L'\\');
+        key.resize(cut == std::wstring::npos ? 0 : cut);
+        keyed.push_back({std::move(key), i >= modules, all[i]});
     }
     std::sort(keyed.begin(), keyed.end());
-    for (const auto& k : keyed) unshown.push_back(k.second);
+    for (const Keyed& k : keyed) unshown.push_back(k.element);
     return unshown;
 }
 
@@ -88,8 +106,12 @@ const std::vector<uint32_t>& UnshownRemembered(const ElementTree& tree, const ch
 
 FolderModel OtherTexts(const ElementTree& tree, const char* text, size_t size) {
     FolderModel model;
-    for (uint32_t element : UnshownRemembered(tree, text, size))
-        AddTextEntry(element, NameOf(tree.PathOf(element)).c_str(), model);
+    for (uint32_t element : UnshownRemembered(tree, text, size)) {
+        const ElementPath path = tree.PathOf(element);
+        std::string name = NameOf(path);
+        if (IsPrefixedTextName(path.back().c_str())) name += names::LayoutSuffix;
+        AddTextEntry(element, name.c_str(), model);
+    }
     return model;
 }
 

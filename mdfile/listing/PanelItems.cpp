@@ -9,6 +9,7 @@
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/SafeName.h"
 #include "mdfile/storage/InflatedSize.h"
+#include "mdfile/storage/PrefixedStream.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ bool SeekToStart(IStream* stream) {
 }
 
 // The length of the text the stream's deflate data inflates to, read in small pieces; 0 when
-// it cannot be read or does not inflate to its end.
+// it cannot be read or does not inflate to its end. A prefixed text's length after its prefix.
 uint64_t TextLength(IStream* stream) {
+    // Layouts and the metadata text are not deflated: their length is the prefix's.
+    if (IsPrefixedTextStream(stream)) return PrefixedTextLength(stream);
     // Its memory serves every text of every listing of the thread (the host finds on a thread
     // of its own).
     static thread_local InflateCounter counter;

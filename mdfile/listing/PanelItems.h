@@ -27,7 +27,8 @@ bool AddFolderItem(PluginPanelItem** items, int* count, const char* displayName,
 bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName, IStream* stream);
 
 // As archives show their files: nFileSizeLow and nFileSizeHigh of every file item become the
-// length of its text once inflated (0 when it does not inflate to its end). Counted only for
+// length of its text once inflated (0 when it does not inflate to its end), a layout's or the
+// metadata text's the length after its prefix. Counted only for
 // the listings the host gets: inflating costs, and listings made only to look are many.
 void ShowTextLengths(PluginPanelItem* items, int count);
 

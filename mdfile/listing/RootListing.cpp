@@ -11,6 +11,7 @@
 #include "mdfile/listing/TreeMemo.h"
 #include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/storage/MetadataText.h"
+#include "mdfile/storage/PrefixedStream.h"
 
 namespace {
 
@@ -48,10 +49,13 @@ FolderModel RootTexts(const ElementTree& tree) {
     AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
     // The form that belongs to the configuration as a whole.
     AddWorkbookText(tree, ElementTree::kRoot, L"GLOBALDATA", 1, names::ConfigurationForm, model);
+    AddTextEntry(tree.ChildStream(tree.ChildStorage(ElementTree::kRoot, L"METADATA"), kMetadataStreamName),
+                 names::Metadata, model);
     return model;
 }
 
 int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
+    if (IsExternalReport(file.Storage.Elements())) return ListExternalReport(file, items, count);
     for (int code : kRootCategoryOrder) {
         const Category* category = FindCategory(code);
         AddFolderItem(items, count, category->folderName, static_cast<uint32_t>(code));

@@ -1,5 +1,10 @@
 #include "mdfile/listing/TextItems.h"
 
+#include <string>
+
+#include "mdfile/listing/DisplayNames.h"
+#include "mdfile/storage/PrefixedStream.h"
+
 const wchar_t* const kTextStreamName = L"MD Programm text";
 
 namespace {
@@ -28,7 +33,15 @@ uint32_t NumberedStorage(const ElementTree& tree, uint32_t parent, const wchar_t
 bool AddWorkbookText(const ElementTree& tree, uint32_t parent, const wchar_t* kind, uint32_t id,
                      const char* displayName, FolderModel& model) {
     const uint32_t workbook = tree.ChildStorage(NumberedStorage(tree, tree.ChildStorage(parent, kind), kind, id), L"WORKBOOK");
-    return AddTextEntry(tree.ChildStream(workbook, kTextStreamName), displayName, model);
+    return AddFormText(tree, workbook, displayName, model);
+}
+
+bool AddFormText(const ElementTree& tree, uint32_t storage, const char* displayName, FolderModel& model) {
+    if (storage == ElementTree::kNone) return false;
+    if (!AddTextEntry(tree.ChildStream(storage, kTextStreamName), displayName, model)) return false;
+    AddTextEntry(tree.ChildStream(storage, kLayoutStreamName), (std::string(displayName) + names::LayoutSuffix).c_str(),
+                 model);
+    return true;
 }
 
 bool AddNumberedText(const ElementTree& tree, uint32_t parent, const wchar_t* kind, uint32_t id,

@@ -24,7 +24,7 @@ void Gather(host::Panel& panel, const std::string& where, PanelTree& tree) {
     for (const auto& item : items) {
         if (item.IsFolder()) continue;
         std::string text;
-        if (!host::RawInflate(testing_support::BytesThroughItem(item), text))
+        if (!testing_support::TextThroughItem(item, text))
             tree.problems.push_back(JoinBelow(where, item.name) + ": does not inflate");
         tree.texts[JoinBelow(where, item.name)] = text;
     }

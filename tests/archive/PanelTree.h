@@ -15,7 +15,7 @@ namespace archive_testing {
 
 struct PanelTree {
     std::set<std::string> folders;             // paths below the start (OEM, "\\"-joined), "" the start
-    std::map<std::string, std::string> texts;  // path -> the inflated text
+    std::map<std::string, std::string> texts;  // path -> the text (inflated, or after its length prefix)
     std::vector<std::string> problems;
 
     // The part below one folder, with paths relative to it.

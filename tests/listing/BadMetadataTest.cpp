@@ -56,8 +56,13 @@ TEST_P(BadMetadata, ListsWhatCanBeReadAndNothingBreaks) {
     auto panel = OpenPanel(WriteFixture(config));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
-    // The seven folders, and the texts no object of the damaged text leads to.
-    EXPECT_EQ(panel->Items().size(), 8u);
+    // The seven folders, the texts no object of the damaged text leads to, and the metadata text
+    // itself, whatever its bytes.
+    EXPECT_EQ(panel->Items().size(), 9u);
+    const host::Item* metadata = testing_support::ItemNamed(*panel, "Метаданные");
+    ASSERT_NE(metadata, nullptr);
+    EXPECT_EQ(metadata->PackedSize(), GetParam().stream.size());
+    EXPECT_LE(metadata->Size(), GetParam().stream.size());
     for (const char* folder : {"Документы", "Журналы", "Отчеты", "Обработки", "Журналы расчетов", "Виды расчетов"}) {
         ASSERT_EQ(EnterFolder(*panel, folder), 1) << folder;
         EXPECT_EQ(panel->List(), 1) << folder;

@@ -72,7 +72,7 @@ TEST_F(EveryText, RootShowsTheAccountingPartAndTheOtherTextsAfterTheCategories) 
     ASSERT_EQ(panel->List(), 1);
     EXPECT_EQ(NamesOf(*panel),
               Concat(kSevenFolders, {"Планы счетов", "Бухгалтерия", "Другие тексты", "Глобальный модуль", "Описание",
-                                     "Форма конфигурации"}));
+                                     "Форма конфигурации", "Форма конфигурации (диалог)", "Метаданные"}));
     const host::Item* accounting = ItemNamed(*panel, "Бухгалтерия");
     ASSERT_NE(accounting, nullptr);
     EXPECT_TRUE(accounting->IsFolder());
@@ -100,7 +100,8 @@ TEST_F(EveryText, AccountingFolderHoldsItsFormsAndAFolderPerListWithTexts) {
     // The accounts' list form stays in the chart's folder; the operations and entries have a
     // folder each.
     EXPECT_EQ(NamesOf(*panel),
-              (std::vector<std::string>{"Форма операции", "Форма счета", "Журнал операций", "Журнал проводок"}));
+              (std::vector<std::string>{"Форма операции", "Форма операции (диалог)", "Форма счета",
+                                        "Форма счета (диалог)", "Журнал операций", "Журнал проводок"}));
     EXPECT_EQ(BytesThroughItem(*ItemNamed(*panel, "Форма операции")),
               Stream(config, "Operation/Operation_Number2/WorkBook/MD Programm text"));
     EXPECT_EQ(BytesThroughItem(*ItemNamed(*panel, "Форма счета")),
@@ -111,8 +112,11 @@ TEST_F(EveryText, AccountingFolderHoldsItsFormsAndAFolderPerListWithTexts) {
         std::vector<std::string> names;
         std::vector<std::string> paths;
     } lists[] = {
-        {"Журнал операций", 2, {"ФормаЖурнала"}, {"OperationList/OperationList_Number9/WorkBook/MD Programm text"}},
-        {"Журнал проводок", 3, {"ФормаСписка"}, {"ProvList/ProvList_Number10/WorkBook/MD Programm text"}},
+        {"Журнал операций", 2, {"ФормаЖурнала", "ФормаЖурнала (диалог)"},
+         {"OperationList/OperationList_Number9/WorkBook/MD Programm text",
+          "OperationList/OperationList_Number9/WorkBook/Dialog Stream"}},
+        {"Журнал проводок", 3, {"ФормаСписка", "ФормаСписка (диалог)"},
+         {"ProvList/ProvList_Number10/WorkBook/MD Programm text", "ProvList/ProvList_Number10/WorkBook/Dialog Stream"}},
     };
     for (const auto& list : lists) {
         const host::Item* folder = ItemNamed(*panel, list.folder);
@@ -125,14 +129,14 @@ TEST_F(EveryText, AccountingFolderHoldsItsFormsAndAFolderPerListWithTexts) {
         for (size_t i = 0; i < list.paths.size() && i < panel->Items().size(); ++i)
             EXPECT_EQ(BytesThroughItem(panel->Items()[i]), Stream(config, list.paths[i])) << list.folder;
         ASSERT_TRUE(panel->Up());
-        EXPECT_EQ(NamesOf(*panel).size(), 4u) << "'..' should lead back to the accounting folder";
+        EXPECT_EQ(NamesOf(*panel).size(), 6u) << "'..' should lead back to the accounting folder";
     }
     ASSERT_TRUE(panel->Up());
     EXPECT_NE(ItemNamed(*panel, "Бухгалтерия"), nullptr) << "'..' should lead to the root";
     // The chart's folder shows what it showed before.
     ASSERT_EQ(EnterFolder(*panel, "Планы счетов"), 1);
     ASSERT_EQ(EnterFolder(*panel, "Основной"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание", "ФормаСписка"}));
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание", "ФормаСписка", "ФормаСписка (диалог)"}));
     EXPECT_EQ(BytesThroughItem(*ItemNamed(*panel, "Описание")),
               Stream(config, "TypedText/UserHelp_Number57/MD Programm text"));
     EXPECT_EQ(Warnings(), 0u);
@@ -294,8 +298,9 @@ TEST_F(EveryText, AWalkReachesEveryTextOfTheRealShapedFileOnce) {
     std::string missed;
     for (const auto& p : testing_support::TextsNotReachedOnce(r)) missed += "\n  " + p;
     EXPECT_TRUE(missed.empty()) << missed;
-    // The root's 3, the catalog's 3, the chart's 2, the accounting part's 4, the 3 others.
-    EXPECT_EQ(r.textStreams.size(), 15u);
+    // The root's 3, the catalog's 3, the chart's 2, the accounting part's 4, the 3 others; the
+    // metadata text; the layouts of the 8 workbooks among them.
+    EXPECT_EQ(r.textStreams.size(), 15u + 1 + 8);
     EXPECT_EQ(Warnings(), 0u);
 }
 

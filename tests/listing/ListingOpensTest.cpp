@@ -61,6 +61,7 @@ const ElementPath kMetadata = {L"Metadata", L"Main MetaData Stream"};
 const ElementPath kGlobalModule = {L"TypedText", L"ModuleText_Number1", L"MD Programm text"};
 const ElementPath kDescription = {L"TypedText", L"UserHelp_Number1", L"MD Programm text"};
 const ElementPath kConfigurationForm = {L"GlobalData", L"GlobalData_Number1", L"WorkBook", L"MD Programm text"};
+const ElementPath kConfigurationLayout = {L"GlobalData", L"GlobalData_Number1", L"WorkBook", L"Dialog Stream"};
 
 class ListingOpens : public ::testing::Test {
 protected:
@@ -114,9 +115,10 @@ TEST_F(ListingOpens, RootOfAFileWhoseTextsAreAllShownOpensTheMetadataAndItsOwnTe
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel));
     EXPECT_TRUE(HasFolderOfLevel(kAccountingLevel));
-    EXPECT_EQ(Files(), 3u);
+    // The three texts, the configuration form's layout and the metadata text.
+    EXPECT_EQ(Files(), 5u);
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
-              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm}));
+              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm, kConfigurationLayout}));
     // The file's tree is there all the same: the 48 objects' texts and the rest.
     EXPECT_GT(plugin_.Storage.Elements().StreamsNamed(L"MD programm TEXT").size(), 48u * 2);
 }
@@ -129,7 +131,7 @@ TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
-              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm}));
+              Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm, kConfigurationLayout}));
 
     EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kOtherTextsLevel, 0, i, n); }),
               (std::vector<std::string>{"Mystery_Number5", "SubList_Number99"}));
@@ -227,12 +229,16 @@ TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
     const uint32_t catalog = config.catalogs[2].id;
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(10, catalog, i, n); });
     const std::wstring id = std::to_wstring(catalog), form = std::to_wstring(catalog + 1000);
-    EXPECT_EQ(Files(), 4u);
+    // The four texts and the layouts of the three forms among them.
+    EXPECT_EQ(Files(), 7u);
     EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
               Keys({{L"Subconto", L"Subconto_Number" + id, L"WorkBook", L"MD Programm text"},
+                    {L"Subconto", L"Subconto_Number" + id, L"WorkBook", L"Dialog Stream"},
                     {L"SubFolder", L"SubFolder_Number" + id, L"WorkBook", L"MD Programm text"},
+                    {L"SubFolder", L"SubFolder_Number" + id, L"WorkBook", L"Dialog Stream"},
                     {L"TypedText", L"UserHelp_Number" + id, L"MD Programm text"},
-                    {L"SubList", L"SubList_Number" + form, L"WorkBook", L"MD Programm text"}}));
+                    {L"SubList", L"SubList_Number" + form, L"WorkBook", L"MD Programm text"},
+                    {L"SubList", L"SubList_Number" + form, L"WorkBook", L"Dialog Stream"}}));
 }
 
 // The tree answers as the platform opens: names without case, each step a storage and the last

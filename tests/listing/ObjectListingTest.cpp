@@ -415,7 +415,9 @@ TEST_F(ObjectListing, FormNamesThatCouldChangeAPathAreMadeSafe) {
     auto panel = OpenCategory(config, "Журналы");
     ASSERT_TRUE(panel);
     ASSERT_EQ(EnterAndList(*panel, "Сводка"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._autoexec.bat", "_", "C_Форма"}));
+    // A layout's name is its form text's and the suffix: ".. (диалог)" is a name like any.
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{".._.._autoexec.bat", ".._.._autoexec.bat (диалог)", "_",
+                                                          ".. (диалог)", "C_Форма", "C_Форма (диалог)"}));
 }
 
 TEST_F(ObjectListing, AnEmptyFormGroupListsNoFormsOfTheNextObject) {
@@ -431,7 +433,8 @@ TEST_F(ObjectListing, AnEmptyFormGroupListsNoFormsOfTheNextObject) {
     EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Описание"}));
     panel->Up();
     ASSERT_EQ(EnterAndList(*panel, "Склады"), 1);
-    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"ФормаСписка", "ФормаВыбора"}));
+    EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"ФормаСписка", "ФормаСписка (диалог)", "ФормаВыбора",
+                                                          "ФормаВыбора (диалог)"}));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace {
 // A stream that tells its size (or fails to) and reads what it is given.
 class SizedStream : public IStream {
 public:
-    SizedStream(ULONGLONG size, HRESULT statResult, std::string content = {})
-        : size_(size), statResult_(statResult), content_(std::move(content)) {}
+    SizedStream(ULONGLONG size, HRESULT statResult, std::string content = {}, std::wstring name = L"MD Programm text")
+        : size_(size), statResult_(statResult), content_(std::move(content)), name_(std::move(name)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
         *out = nullptr;
         return E_NOINTERFACE;
@@ -51,20 +51,26 @@ public:
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flag) override {
-        lastStatFlag = flag;
+        if (firstStatFlag == 0xFFFF) firstStatFlag = flag;
         std::memset(stat, 0, sizeof *stat);
         stat->cbSize.QuadPart = size_;
+        if (statResult_ == S_OK && flag == STATFLAG_DEFAULT) {
+            // The caller frees the name.
+            stat->pwcsName = static_cast<LPOLESTR>(CoTaskMemAlloc((name_.size() + 1) * sizeof(wchar_t)));
+            std::memcpy(stat->pwcsName, name_.c_str(), (name_.size() + 1) * sizeof(wchar_t));
+        }
         return statResult_;
     }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
     ULONG refs_ = 1;
-    DWORD lastStatFlag = 0xFFFF;
+    DWORD firstStatFlag = 0xFFFF;  // the size's, asked when the item is made
 
 private:
     ULONGLONG size_;
     HRESULT statResult_;
     std::string content_;
+    std::wstring name_;
     size_t at_ = 0;
 };
 
@@ -145,8 +151,35 @@ TEST(PanelItems, FileItemHoldsTheStreamItsTextsLengthAndItsStoredSize) {
         EXPECT_EQ(item.dwFileAttributes, 128u);
         EXPECT_EQ(item.UserData, reinterpret_cast<uintptr_t>(static_cast<IStream*>(&stream)));
         EXPECT_EQ(item.PackSizeHigh, 0u);
-        EXPECT_EQ(stream.lastStatFlag, static_cast<DWORD>(STATFLAG_NONAME));
+        EXPECT_EQ(stream.firstStatFlag, static_cast<DWORD>(STATFLAG_NONAME)) << "the size is asked without the name";
         EXPECT_EQ(stream.refs_, 1u) << "the item holds the stream without a reference of its own";
+    }
+}
+
+// Layouts and the metadata text, told by their streams' names, show the length their prefix
+// tells, bounded by the stream.
+TEST(PanelItems, APrefixedTextShowsTheLengthAfterItsPrefix) {
+    const std::string text = "{\"Dialogs\"}";
+    const struct {
+        const wchar_t* name;
+        std::string content;
+        uint32_t length;
+    } cases[] = {
+        {L"Dialog Stream", std::string(1, static_cast<char>(text.size())) + text, static_cast<uint32_t>(text.size())},
+        {L"DIALOG STREAM", std::string("\xFF\x0B\x00", 3) + text, static_cast<uint32_t>(text.size())},
+        {L"Main MetaData Stream", std::string("\xFF\xFF\xFF\x0B\x00\x00\x00", 7) + text,
+         static_cast<uint32_t>(text.size())},
+        {L"Dialog Stream", std::string("\xFF\x00\x10", 3) + text, static_cast<uint32_t>(text.size())},  // beyond
+        {L"Dialog Stream", std::string("\xFF", 1), 0},  // cut inside the prefix
+        {L"MD Programm text", std::string(1, static_cast<char>(text.size())) + text, 0},  // not deflate data
+    };
+    for (const auto& c : cases) {
+        SizedStream stream(c.content.size(), S_OK, c.content, c.name);
+        ItemArray a;
+        ASSERT_TRUE(AddStreamItem(&a.items, &a.count, "Text", &stream));
+        ShowTextLengths(a.items, a.count);
+        EXPECT_EQ(a.items[0].nFileSizeLow, c.length) << c.content.size();
+        EXPECT_EQ(a.items[0].PackSize, c.content.size());
     }
 }
 

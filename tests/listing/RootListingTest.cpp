@@ -31,16 +31,16 @@ MdConfig CompleteConfig() {
 
 class RootListing : public MdPanelTest {};
 
-TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTexts) {
+TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTextsAndTheMetadataText) {
     MdConfig config = CompleteConfig();
     auto panel = OpenPanel(WriteFixture(config));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->List(), 1);
-    EXPECT_EQ(NamesOf(*panel), Concat(kSevenFolders, {"Глобальный модуль", "Описание"}));
+    EXPECT_EQ(NamesOf(*panel), Concat(kSevenFolders, {"Глобальный модуль", "Описание", "Метаданные"}));
 
     const uint32_t codes[] = {3, 2, 4, 5, 6, 8, 9};
     const auto& items = panel->Items();
-    ASSERT_EQ(items.size(), 9u);
+    ASSERT_EQ(items.size(), 10u);
     for (size_t i = 0; i < 7; ++i) {
         const PluginPanelItem& raw = items[i].raw;
         EXPECT_EQ(raw.dwFileAttributes, 16u) << i;
@@ -63,6 +63,12 @@ TEST_F(RootListing, CompleteFileListsSevenFoldersThenTheTwoTexts) {
         // The item carries the text's own stream.
         EXPECT_EQ(BytesThroughItem(items[i]), stored[i - 7]) << i;
     }
+    // The metadata text: its length after the stream's prefix, and the stream's size.
+    const PluginPanelItem& metadata = items[9].raw;
+    EXPECT_EQ(metadata.dwFileAttributes, 128u);
+    EXPECT_EQ(metadata.nFileSizeLow, host::MetadataTextOf(config).size());
+    EXPECT_EQ(metadata.PackSize, host::MetadataStreamOf(config).size());
+    EXPECT_EQ(BytesThroughItem(items[9]), host::MetadataStreamOf(config));
     // Fields the plugin has no business with stay zero; every item has a time (tests/archive/ItemTimesTest).
     for (const auto& item : items) {
         const PluginPanelItem& raw = item.raw;
@@ -108,7 +114,7 @@ TEST_P(RootWithMissingPart, ListsTheFoldersAndWhatTextsRemain) {
     EXPECT_EQ(NamesOf(*panel), Concat(folders, GetParam().texts));
     if (GetParam().others) {
         ASSERT_EQ(EnterFolder(*panel, "Другие тексты"), 1);
-        EXPECT_EQ(NamesOf(*panel), std::vector<std::string>{"Document_Number27"});
+        EXPECT_EQ(NamesOf(*panel), (std::vector<std::string>{"Document_Number27", "Document_Number27 (диалог)"}));
     }
     EXPECT_EQ(Warnings(), 0u);
 }
@@ -118,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A document lists nothing without "TypedText". Without metadata the file is no MD file,
         // and is not opened at all (the offer's tests).
-        MissingPart{"NoTypedText", [](MdConfig& c) { c.typedTextStorage = false; }, {}, true},
-        MissingPart{"NoGlobalModule", [](MdConfig& c) { c.globalModule.reset(); }, {"Описание"}},
-        MissingPart{"NoDescription", [](MdConfig& c) { c.description.reset(); }, {"Глобальный модуль"}},
-        MissingPart{"NoTexts", [](MdConfig& c) { c.description.reset(), c.globalModule.reset(); }, {}},
+        MissingPart{"NoTypedText", [](MdConfig& c) { c.typedTextStorage = false; }, {"Метаданные"}, true},
+        MissingPart{"NoGlobalModule", [](MdConfig& c) { c.globalModule.reset(); }, {"Описание", "Метаданные"}},
+        MissingPart{"NoDescription", [](MdConfig& c) { c.description.reset(); }, {"Глобальный модуль", "Метаданные"}},
+        MissingPart{"NoTexts", [](MdConfig& c) { c.description.reset(), c.globalModule.reset(); }, {"Метаданные"}},
         MissingPart{"EmptyMetadataStream", [](MdConfig& c) { c.metadataStream = ""; },
-                    {"Глобальный модуль", "Описание"}, true}),
+                    {"Глобальный модуль", "Описание", "Метаданные"}, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(RootListing, ChartsOfAccountsFolderOnlyWhenTheConfigurationHasACharts) {
@@ -132,7 +138,7 @@ TEST_F(RootListing, ChartsOfAccountsFolderOnlyWhenTheConfigurationHasACharts) {
     auto panel = OpenPanel(WriteFixture(empty, "EMPTY.MD"));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
-    EXPECT_EQ(panel->Items().size(), 9u);
+    EXPECT_EQ(panel->Items().size(), 10u);
     EXPECT_EQ(ItemNamed(*panel, "Планы счетов"), nullptr);
     panel->Close();
 
@@ -144,7 +150,7 @@ TEST_F(RootListing, ChartsOfAccountsFolderOnlyWhenTheConfigurationHasACharts) {
     panel = OpenPanel(WriteFixture(withChart, "CHART.MD"));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
-    EXPECT_EQ(NamesOf(*panel), Concat(kSevenFolders, {"Планы счетов", "Глобальный модуль", "Описание"}));
+    EXPECT_EQ(NamesOf(*panel), Concat(kSevenFolders, {"Планы счетов", "Глобальный модуль", "Описание", "Метаданные"}));
     const host::Item* folder = ItemNamed(*panel, "Планы счетов");
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(folder->IsFolder());
@@ -158,7 +164,7 @@ TEST_F(RootListing, TwoListingsInARowBothOpenTheFile) {
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
     ASSERT_EQ(panel->List(), 1);
-    EXPECT_EQ(panel->Items().size(), 9u);
+    EXPECT_EQ(panel->Items().size(), 10u);
     EXPECT_EQ(Warnings(), 0u);
     // The streams of the second listing are live.
     EXPECT_EQ(BytesThroughItem(panel->Items()[7]), host::StoredText(*config.globalModule));
@@ -193,7 +199,7 @@ TEST_F(RootListing, FileHeldByAnotherPanelGivesTheWarning) {
     // Once the first lets go, the second opens it.
     first->Close();
     EXPECT_EQ(second->List(), 1);
-    EXPECT_EQ(second->Items().size(), 9u);
+    EXPECT_EQ(second->Items().size(), 10u);
 }
 
 TEST_F(RootListing, NotAnMdFileAnyMoreGivesTheWarning) {
@@ -210,7 +216,7 @@ TEST_F(RootListing, FileWithARussianNameOpens) {
     auto panel = OpenPanel(WriteFixture(CompleteConfig(), host::Oem("Бухгалтерия.MD")));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->List(), 1);
-    EXPECT_EQ(panel->Items().size(), 9u);
+    EXPECT_EQ(panel->Items().size(), 10u);
     EXPECT_EQ(Warnings(), 0u);
 }
 

@@ -43,6 +43,9 @@ TEST_P(DamagedFiles, NeverCrashHangOrChangeTheFile) {
     if (name == "fixture") {
         source = scratch.File("FIXTURE.MD");
         ASSERT_TRUE(host::WriteMdFile(reliability::EveryKindOfText(), source));
+    } else if (name == "fixture.ert") {
+        source = scratch.File("FIXTURE.ERT");
+        ASSERT_TRUE(host::WriteErtFile(reliability::ExternalReport(), source));
     } else {
         source = testing_support::RealMdFile(name);
         if (source.empty()) GTEST_SKIP() << "the real MD files are not on this machine";
@@ -54,6 +57,7 @@ TEST_P(DamagedFiles, NeverCrashHangOrChangeTheFile) {
     ASSERT_FALSE(variants.Parts().fatSectors.empty());
     ASSERT_FALSE(variants.Parts().directorySectors.empty());
     ASSERT_FALSE(variants.Parts().metadata.empty());
+    ASSERT_FALSE(variants.Parts().layoutHeads.empty());
 
     reliability::SupervisorPlan plan;
     plan.program = host::JoinPath(testing_support::TestBinDir(), "corrupt_worker.exe");
@@ -96,11 +100,14 @@ TEST_P(DamagedFiles, NeverCrashHangOrChangeTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles,
                          ::testing::Values(Source{"fixture", 11}, Source{"real-1.md", 21}, Source{"real-2.md", 22},
-                                           Source{"real-3.md", 23}),
+                                           Source{"real-3.md", 23}, Source{"fixture.ert", 12}, Source{"ert-1.ert", 41},
+                                           Source{"ert-2.ert", 42}, Source{"ert-3.ert", 43}),
                          [](const auto& info) {
                              std::string n = info.param.name;
+                             if (n == "fixture.ert") return std::string("fixtureErt");
                              n = n.substr(0, n.find('.'));
-                             return n == "fixture" ? n : n.replace(4, 1, "");
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
                          });
 
 // Every file and folder below a folder, with each file's bytes.
@@ -211,7 +218,8 @@ TEST_F(HostileNames, TextsExtractIntoTheDestinationAndNowhereElse) {
         panel->Up();
     }
     panel->Close();
-    EXPECT_EQ(extracted + refused, static_cast<int>(names.size()) * 3);
+    // Each object's element form, its description and its list form, the two forms' layouts.
+    EXPECT_EQ(extracted + refused, static_cast<int>(names.size()) * 5);
     // "con", "name." and the long name of dots, cut so that it ends in one: the unzip library
     // writes no such file.
     EXPECT_LE(refused, 3);

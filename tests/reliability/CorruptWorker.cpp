@@ -1,6 +1,7 @@
 // Runs damaged variants of one MD file through the plugin, one after another in one host:
 //   corrupt_worker SOURCE SEED CHANGED FIRST COUNT SANDBOX
-// Each variant is written to SANDBOX\CASE.MD, opened, walked and every text extracted; its
+// Each variant is written to SANDBOX\CASE.MD (CASE.ERT for an external report), opened,
+// walked and every text extracted; its
 // temporary folders live in SANDBOX too. Before a case it prints "B <index>", after it
 // "E <index> <changed 0|1> <texts extracted> <problems or ->". A case that never ends is the test's to judge: a
 // crash ends the process, a hang is stopped by the test's watchdog.
@@ -50,7 +51,12 @@ int main(int argc, char** argv) {
     CreateDirectoryA(tmp.c_str(), nullptr);
     SetEnvironmentVariableA("TMP", tmp.c_str());
     SetEnvironmentVariableA("TEMP", tmp.c_str());
-    const std::string file = host::JoinPath(sandbox, "CASE.MD");
+    // An external report's copies keep its extension: the name decides how the plugin takes it.
+    const std::string sourceName = argv[1];
+    const bool report = sourceName.size() > 4 && (sourceName.compare(sourceName.size() - 4, 4, ".ert") == 0 ||
+                                                  sourceName.compare(sourceName.size() - 4, 4, ".ERT") == 0);
+    const std::string caseName = report ? "CASE.ERT" : "CASE.MD";
+    const std::string file = host::JoinPath(sandbox, caseName);
 
     host::PluginHost::Options options;
     options.pluginDir = testing_support::DistDir();
@@ -81,7 +87,7 @@ int main(int argc, char** argv) {
         // Nothing may stay behind: not beside the file, not in the temporary folder.
         SetCurrentDirectoryA(sandbox.c_str());
         for (const auto& left : host::FilesBelow(sandbox)) {
-            if (left != "CASE.MD") problems += " left:" + left;
+            if (left != caseName) problems += " left:" + left;
         }
         for (char& c : problems)
             if (c == '\n' || c == '\r') c = ' ';

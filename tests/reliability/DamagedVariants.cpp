@@ -1,5 +1,6 @@
 #include "tests/reliability/DamagedVariants.h"
 
+#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -92,39 +93,49 @@ CompoundParts LocateParts(const std::string& f) {
     };
     std::vector<uint32_t> dir = chain(U32(f, 48));
     for (uint32_t s : dir) p.directorySectors.push_back(range(s));
-    // The metadata text's stream, by its name; small streams live in the mini stream.
-    const std::string wanted = "Main MetaData Stream";
+    // The metadata text's stream and the layouts, by their names; small streams live in the
+    // mini stream.
     std::string dirBytes;
     for (uint32_t s : dir) dirBytes += f.substr(at(s), ss);
     uint32_t rootStart = U32(dirBytes, 116);
-    for (size_t e = 0; e + 128 <= dirBytes.size(); e += 128) {
-        const uint16_t nameBytes = U16(dirBytes, e + 64);
-        if (nameBytes != (wanted.size() + 1) * 2) continue;
-        bool same = true;
-        for (size_t i = 0; i < wanted.size() && same; ++i)
-            same = dirBytes[e + 2 * i] == wanted[i] && dirBytes[e + 2 * i + 1] == 0;
-        if (!same) continue;
-        p.metadataEntry = static_cast<uint32_t>(e / 128);
+    std::vector<uint32_t> miniFat;
+    for (uint32_t s : chain(U32(f, 60)))
+        for (size_t k = 0; k < ss / 4; ++k) miniFat.push_back(U32(f, at(s) + 4 * k));
+    const std::vector<uint32_t> mini = chain(rootStart);
+    auto named = [&](size_t e, const std::string& wanted) {
+        if (U16(dirBytes, e + 64) != (wanted.size() + 1) * 2) return false;
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (dirBytes[e + 2 * i] != wanted[i] || dirBytes[e + 2 * i + 1] != 0) return false;
+        return true;
+    };
+    auto runs = [&](size_t e) {
+        std::vector<ByteRange> out;
         const uint32_t start = U32(dirBytes, e + 116);
         const uint32_t size = U32(dirBytes, e + 120);
         if (size >= U32(f, 56)) {
-            for (uint32_t s : chain(start)) p.metadata.push_back(range(s));
-        } else {
-            std::vector<uint32_t> miniFat;
-            for (uint32_t s : chain(U32(f, 60)))
-                for (size_t k = 0; k < ss / 4; ++k) miniFat.push_back(U32(f, at(s) + 4 * k));
-            const std::vector<uint32_t> mini = chain(rootStart);
-            const size_t perSector = ss / 64;
-            size_t count = 0;
-            for (uint32_t m = start; m < miniFat.size() && count * 64 < size && count <= miniFat.size(); m = miniFat[m]) {
-                const size_t host = m / perSector;
-                if (host >= mini.size()) break;
-                const size_t off = at(mini[host]) + (m % perSector) * 64;
-                p.metadata.push_back({off, off + 64});
-                ++count;
-            }
+            for (uint32_t s : chain(start)) out.push_back(range(s));
+            return out;
         }
-        break;
+        const size_t perSector = ss / 64;
+        size_t count = 0;
+        for (uint32_t m = start; m < miniFat.size() && count * 64 < size && count <= miniFat.size(); m = miniFat[m]) {
+            const size_t host = m / perSector;
+            if (host >= mini.size()) break;
+            const size_t off = at(mini[host]) + (m % perSector) * 64;
+            out.push_back({off, off + 64});
+            ++count;
+        }
+        return out;
+    };
+    for (size_t e = 0; e + 128 <= dirBytes.size(); e += 128) {
+        if (p.metadataEntry == 0xFFFFFFFF && named(e, "Main MetaData Stream")) {
+            p.metadataEntry = static_cast<uint32_t>(e / 128);
+            p.metadata = runs(e);
+        } else if (named(e, "Dialog Stream")) {
+            const std::vector<ByteRange> layout = runs(e);
+            // The prefix and the start of the text after it.
+            if (!layout.empty()) p.layoutHeads.push_back({layout[0].begin, std::min(layout[0].end, layout[0].begin + 16)});
+        }
     }
     return p;
 }
@@ -192,6 +203,10 @@ std::string DamagedVariants::Make(size_t index, std::string* what) const {
             const size_t fields[] = {64, 66, 67, 116, 120, pick(64)};
             scribble(base + fields[pick(6)], 1 + pick(4));
         }
+    } else if (roll < 88 && !parts_.layoutHeads.empty()) {
+        // A length that tells more than the stream holds, or a prefix cut into.
+        did = "layout prefix";
+        scribble(inRanges(parts_.layoutHeads), 1 + pick(3));
     } else if (roll < 95 && !parts_.metadata.empty()) {
         did = "metadata";
         const size_t count = 1 + pick(4);

@@ -1,6 +1,7 @@
 // Damaged copies of an MD file, made from its bytes: every cut at 512-byte steps, and seeded
 // byte changes aimed at the parts a compound file's reader trusts most (the header, the
-// allocation table, the directory with its sibling and child links) and at the metadata text.
+// allocation table, the directory with its sibling and child links), at the metadata text and at
+// the length prefixes of the layouts.
 // Pure code over bytes; a variant is named by its index, so a worker process makes the same
 // variant the test asked for.
 #pragma once
@@ -24,6 +25,7 @@ struct CompoundParts {
     std::vector<ByteRange> directorySectors;
     std::vector<ByteRange> metadata;  // the runs of the metadata text's stream
     uint32_t metadataEntry = 0xFFFFFFFF;  // the metadata text's directory entry
+    std::vector<ByteRange> layoutHeads;  // the first run of each layout ("Dialog Stream"): its length prefix
 };
 
 CompoundParts LocateParts(const std::string& file);

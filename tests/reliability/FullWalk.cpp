@@ -50,6 +50,7 @@ std::vector<std::string> UnexpectedMessages(const std::vector<host::MessageCall>
         "Zindle: Error during unzip file.",
         "Zindle: Error during zip file.",
         "Zindle: The text was not saved.",
+        "Zindle: Layouts and the metadata text are read-only in Zindle: the text was not saved.",
         "Zindle: The MD file is read-only: the text was not saved.",
         "Zindle: The destination folder cannot be written: the text was not extracted.",
     };

@@ -42,4 +42,12 @@ host::MdConfig EveryKindOfText() {
     return c;
 }
 
+host::ErtConfig ExternalReport() {
+    host::ErtConfig c;
+    c.module = "Процедура Сформировать()\r\n\tТаб = СоздатьОбъект(\"Таблица\");\r\nКонецПроцедуры\r\n";
+    c.layout = "{\"Dialogs\",\r\n{\"Controls\",\r\n{\"Сформировать\",\"BUTTON\",\"#Сформировать()\"}}}";
+    c.pictures = 3;
+    return c;
+}
+
 }  // namespace reliability

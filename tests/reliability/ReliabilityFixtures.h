@@ -6,5 +6,7 @@
 namespace reliability {
 
 host::MdConfig EveryKindOfText();
+// An external report with a module, a layout, a print table and pictures.
+host::ErtConfig ExternalReport();
 
 }  // namespace reliability

@@ -3,6 +3,7 @@
 // moves. After every save the file is read apart from the plugin: the edited stream inflates to
 // exactly the saved bytes and every other stream is as it was. At the end the file opens afresh
 // and walks clean.
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <string>
@@ -65,6 +66,7 @@ class Soak : public testing_support::MdPanelTest, public ::testing::WithParamInt
 protected:
     struct Tally {
         long long operations = 0, saves = 0, lost = 0, damaged = 0, extractions = 0, moves = 0;
+        long long refused = 0;  // saves into read-only texts (layouts, the metadata text), each with its warning
     };
 
     // After a save of `text` from the current edit: one stream changed, to exactly the text,
@@ -118,7 +120,8 @@ protected:
 
 TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
     const std::string name = GetParam().name;
-    file_ = scratch_.File("SOAK.MD");
+    const bool report = name.size() > 4 && name.compare(name.size() - 4, 4, ".ert") == 0;
+    file_ = scratch_.File(report ? "SOAK.ERT" : "SOAK.MD");
     snapshot_ = scratch_.File("snapshot.bin");
     if (name == "fixture") {
         ASSERT_TRUE(host::WriteMdFile(reliability::EveryKindOfText(), file_));
@@ -138,6 +141,7 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
     ASSERT_EQ(panel->List(), 1);
     host::Panel::EditResult edit;
     bool editing = false;
+    bool readOnlyEdit = false;  // the text being edited takes no save
     int depth = 0;
     auto endEdit = [&] {
         if (editing) host::RemoveTree(edit.folder);
@@ -172,15 +176,40 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
             endEdit();
             const host::Item& item = *texts[rng() % texts.size()];
             extractedFrom_ = testing_support::BytesThroughItem(item);
+            std::string expected;  // read while the item's stream is this listing's
+            ASSERT_TRUE(testing_support::TextThroughItem(item, expected));
             editStream_.clear();
             edit = panel->BeginEdit(item);
             ASSERT_EQ(edit.getResult, 1) << testing_support::Utf8(item.name);
             editing = true;
             ++tally.extractions;
-            std::string extracted, expected;
+            std::string extracted;
             ASSERT_TRUE(host::ReadWholeFile(edit.file, extracted));
-            ASSERT_TRUE(reliability::InflateWhole(extractedFrom_, expected));
             ASSERT_TRUE(extracted == expected) << testing_support::Utf8(item.name);
+            // Layouts and the metadata text come out read-only, and no other text does.
+            const std::string shown = testing_support::Utf8(item.name);
+            const bool layoutOrMetadata = shown == "Метаданные" || shown.find(" (диалог)") != std::string::npos;
+            readOnlyEdit = (GetFileAttributesA(edit.file.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+            ASSERT_EQ(readOnlyEdit, layoutOrMetadata) << shown;
+            continue;
+        }
+        if (readOnlyEdit) {
+            // The user saves past the editor's warning: refused with a warning, nothing changed.
+            ASSERT_TRUE(SetFileAttributesA(edit.file.c_str(), FILE_ATTRIBUTE_NORMAL));
+            ASSERT_TRUE(host::WriteWholeFile(edit.file, RandomText(rng, RandomSize(rng) % 4096)));
+            const size_t mark = Warnings();
+            EXPECT_EQ(panel->PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT), 0);
+            EXPECT_EQ(Warnings(), mark + 1);
+            ++tally.refused;
+            StreamMap after;
+            ASSERT_TRUE(reliability::ReadAllStreams(file_, snapshot_, after));
+            const auto changed = reliability::ChangedStreams(streams_, after);
+            if (!changed.empty()) {
+                ++tally.damaged;
+                ADD_FAILURE() << "a refused save changed " << changed.front();
+                break;
+            }
+            panel->List();
             continue;
         }
         // A save of the current edit, often a second one right after.
@@ -204,7 +233,7 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
     }
     endEdit();
     panel->Close();
-    EXPECT_EQ(Warnings(), 0u);
+    EXPECT_EQ(Warnings(), static_cast<size_t>(tally.refused));
 
     // Afresh: the file opens and walks clean, with every stream it had.
     StreamMap last;
@@ -220,21 +249,22 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
         again->Close();
     }
     EXPECT_TRUE(reliability::UnexpectedMessages(host_->Messages).empty());
-    EXPECT_EQ(Warnings(), 0u);
+    EXPECT_EQ(Warnings(), static_cast<size_t>(tally.refused));
     EXPECT_GT(tally.saves, kOperations / 5);
     std::cout << "soak " << name << ": " << tally.operations << " operations, " << tally.moves << " moves, "
               << tally.extractions << " extractions, " << tally.saves << " saves, " << tally.lost << " lost, "
-              << tally.damaged << " damaged\n";
+              << tally.damaged << " damaged, " << tally.refused << " refused (read-only texts)\n";
     reliability::WriteFigures("soak", name, {tally.saves, tally.lost, tally.damaged});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Soak,
                          ::testing::Values(Source{"fixture", 31}, Source{"real-1.md", 32}, Source{"real-2.md", 33},
-                                           Source{"real-3.md", 34}),
+                                           Source{"real-3.md", 34}, Source{"ert-3.ert", 35}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              n = n.substr(0, n.find('.'));
-                             return n == "fixture" ? n : n.replace(4, 1, "");
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
                          });
 
 }  // namespace

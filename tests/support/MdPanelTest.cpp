@@ -1,5 +1,8 @@
 #include "tests/support/MdPanelTest.h"
 
+#include "mdbuilder/CompoundFileWriter.h"
+#include "tests/support/MetadataTextBytes.h"
+
 #include <windows.h>
 #include <objbase.h>
 
@@ -52,6 +55,26 @@ std::string BytesThroughItem(const host::Item& item) {
     while (stream->Read(chunk, sizeof chunk, &got) == S_OK && got > 0) bytes.append(chunk, got);
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     return bytes;
+}
+
+bool IsLayoutOrMetadataItem(const host::Item& item) {
+    auto* stream = reinterpret_cast<IStream*>(item.raw.UserData);
+    STATSTG stat{};
+    if (item.IsFolder() || !stream || stream->Stat(&stat, STATFLAG_DEFAULT) != S_OK) return false;
+    const std::wstring name = stat.pwcsName ? stat.pwcsName : L"";
+    CoTaskMemFree(stat.pwcsName);
+    return name == L"Dialog Stream" || name == L"Main MetaData Stream";
+}
+
+bool TextThroughItem(const host::Item& item, std::string& text) {
+    text.clear();
+    if (!item.raw.UserData) return false;
+    const std::string bytes = BytesThroughItem(item);
+    if (IsLayoutOrMetadataItem(item)) {
+        text = AfterLengthPrefix(bytes);
+        return true;
+    }
+    return host::RawInflate(bytes, text);
 }
 
 long long StreamSizeInFile(const std::string& file, const std::vector<std::wstring>& path) {

@@ -37,6 +37,13 @@ int EnterFolder(host::Panel& panel, const std::string& utf8);
 // The bytes of the stream a file item carries, read through the stream itself.
 std::string BytesThroughItem(const host::Item& item);
 
+// The text a file item stands for, through its stream: the bytes after the length prefix of a
+// layout or the metadata text (told by the stream's name), else the inflated bytes; false when
+// they do not inflate.
+bool TextThroughItem(const host::Item& item, std::string& text);
+// Whether a file item stands for a layout or the metadata text, by its stream's name.
+bool IsLayoutOrMetadataItem(const host::Item& item);
+
 // The size of a stream read by a separate opening of the file; -1 when it does not open.
 long long StreamSizeInFile(const std::string& file, const std::vector<std::wstring>& path);
 

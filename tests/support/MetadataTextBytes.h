@@ -33,3 +33,30 @@ inline std::string LongPrefixed(const std::string& text) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// The text of a layout or metadata stream as the tests read it: the bytes after the length
+// prefix (one byte under 255, else 0xFF and 16 bits, or 0xFF 0xFF 0xFF and 32 bits), as many
+// as it tells; when it tells more than the stream holds, or is cut short, every byte after it.
+inline std::string AfterLengthPrefix(const std::string& stream) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(stream[i]); };
+    size_t at = 0;
+    unsigned long long told = 0;
+    if (stream.size() >= 1 && byte(0) != 0xFF) {
+        at = 1;
+        told = byte(0);
+    } else if (stream.size() >= 3 && !(byte(1) == 0xFF && byte(2) == 0xFF)) {
+        at = 3;
+        told = byte(1) | byte(2) << 8;
+    } else if (stream.size() >= 7) {
+        at = 7;
+        told = byte(3) | byte(4) << 8 | byte(5) << 16 | static_cast<unsigned long long>(byte(6)) << 24;
+    } else {
+        return "";
+    }
+    const size_t after = stream.size() - at;
+    return stream.substr(at, told > after ? after : static_cast<size_t>(told));
+}
+
+}  // namespace testing_support

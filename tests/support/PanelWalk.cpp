@@ -9,6 +9,7 @@
 #include "host/HostText.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
+#include "tests/support/MetadataTextBytes.h"
 
 namespace testing_support {
 
@@ -48,6 +49,8 @@ std::vector<std::string> ExpectedPaths(int level, uint32_t id, const std::string
     other = false;
     switch (level) {
         case 0:
+            if (name == "Метаданные") return {"Metadata/Main MetaData Stream"};
+            if (name == "Модуль формы") return {"MD Programm text"};  // an external report's
             if (name == "Глобальный модуль") return {"TypedText/ModuleText_Number1" + text};
             if (name == "Описание") return {"TypedText/UserHelp_Number1" + text};
             if (name == "Форма конфигурации") return {"GlobalData/GlobalData_Number1/WorkBook" + text};
@@ -171,7 +174,8 @@ public:
         return paths;
     }
 
-    // Every "MD Programm text" stream of the file, at any depth.
+    // Every "MD Programm text" and "Dialog Stream" of the file, at any depth, and the metadata
+    // stream of the "Metadata" storage.
     std::vector<std::string> TextPaths() const {
         std::vector<std::string> paths;
         CollectTexts(root_.Get(), "", 0, paths);
@@ -189,7 +193,10 @@ private:
             char name[256] = {};
             WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, name, sizeof name - 1, nullptr, nullptr);
             const std::string path = prefix.empty() ? name : prefix + "/" + name;
-            if (stat.type == STGTY_STREAM && wide == L"MD Programm text") out.push_back(path);
+            if (stat.type == STGTY_STREAM &&
+                (wide == L"MD Programm text" || wide == L"Dialog Stream" ||
+                 (wide == L"Main MetaData Stream" && Upper(prefix) == "METADATA")))
+                out.push_back(path);
             if (stat.type != STGTY_STORAGE) continue;
             ComPtr<IStorage> child;
             if (storage->OpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
@@ -246,22 +253,52 @@ private:
         return matching.front();
     }
 
+    // The path with its last element, the module's name, changed for the layout's.
+    static std::string LayoutBeside(const std::string& modulePath) {
+        const std::string module = "MD Programm text";
+        if (modulePath.size() < module.size() || modulePath.compare(modulePath.size() - module.size(), module.size(), module))
+            return modulePath;
+        return modulePath.substr(0, modulePath.size() - module.size()) + "Dialog Stream";
+    }
+
     void CheckFile(const std::string& where, int level, uint32_t id, const host::Item& item) {
         ++result.files;
-        const std::string name = Utf8(item.name);
-        const std::string at = where + "\\" + name;
+        const std::string shownName = Utf8(item.name);
+        const std::string at = where + "\\" + shownName;
+        // A layout is named by its form's text: "<name> (диалог)".
+        const std::string suffix = " (диалог)";
+        const bool layout = shownName.size() > suffix.size() &&
+                            shownName.compare(shownName.size() - suffix.size(), suffix.size(), suffix) == 0;
+        const std::string name = layout ? shownName.substr(0, shownName.size() - suffix.size()) : shownName;
+        const bool prefixed = layout || (level == 0 && name == "Метаданные");
         const std::string through = BytesThroughItem(item);
         if (item.raw.PackSize != through.size())
             Problem(at, "packed size " + std::to_string(item.raw.PackSize) + ", its stream holds " +
                             std::to_string(through.size()));
         std::string text;
-        if (!host::RawInflate(through, text)) Problem(at, "its stream does not inflate");
+        if (prefixed) {
+            text = AfterLengthPrefix(through);
+        } else if (!host::RawInflate(through, text)) {
+            Problem(at, "its stream does not inflate");
+        }
         if (item.raw.nFileSizeLow != text.size())
             Problem(at, "size " + std::to_string(item.raw.nFileSizeLow) + ", its text is " + std::to_string(text.size()));
         if (item.raw.nFileSizeHigh != 0) Problem(at, "nFileSizeHigh set");
+        // What the viewer gets is the text itself.
+        host::Panel::EditResult viewed = panel_.View(item);
+        std::string extracted;
+        if (viewed.getResult != 1 || viewed.file.empty() || !host::ReadWholeFile(viewed.file, extracted)) {
+            Problem(at, "not extracted for the viewer");
+        } else if (extracted != text) {
+            Problem(at, "extracted as " + std::to_string(extracted.size()) + " bytes other than its text");
+        }
+        host::RemoveTree(viewed.folder);
         std::string formKind;
         bool other = false;
         std::vector<std::string> candidates = ExpectedPaths(level, id, name, formKind, other);
+        if (layout) {
+            for (auto& path : candidates) path = LayoutBeside(path);
+        }
         std::string bytes;
         if (!candidates.empty()) {
             for (const auto& path : candidates) {
@@ -277,6 +314,7 @@ private:
         if (other) {
             // Named by the innermost storage above the text other than a workbook.
             for (const auto& candidate : reference_.TextPaths()) {
+                if ((Upper(candidate).find("DIALOG STREAM") != std::string::npos) != layout) continue;
                 std::vector<std::string> parts;
                 for (size_t start = 0;;) {
                     const size_t slash = candidate.find('/', start);
@@ -312,7 +350,8 @@ private:
             return;
         }
         // A form: one of the list storage's texts, with this size and these bytes.
-        for (const auto& candidate : reference_.FormTextPaths(formKind)) {
+        for (auto candidate : reference_.FormTextPaths(formKind)) {
+            if (layout) candidate = LayoutBeside(candidate);
             if (reference_.Read(candidate, bytes) && bytes == through && bytes.size() == item.raw.PackSize)
                 matching.push_back(candidate);
         }

@@ -38,7 +38,7 @@ git init -q repo
 cd repo
 git config user.name Test
 git config user.email test@example.invalid
-printf '*.MD diff=zindle\n' >.gitattributes
+printf '*.MD diff=zindle\n*.ert diff=zindle\n*.ERT diff=zindle\n' >.gitattributes
 git config diff.zindle.textconv "$wrapper textconv"
 git config diff.zindle.cachetextconv true
 git config diff.zindle.xfuncname '^=== .* ===$'

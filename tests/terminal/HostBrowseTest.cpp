@@ -51,9 +51,10 @@ TEST_F(HostBrowse, LsShowsEachFolderOfThePanel) {
     for (const char* k : kCategories) folders.push_back(D(k));
     EXPECT_TRUE(InOrder(Shapes(top), folders)) << top.out;
     auto shapes = Shapes(top);
-    ASSERT_GE(shapes.size(), 2u);
-    EXPECT_EQ(shapes[shapes.size() - 2], T("Глобальный модуль"));
-    EXPECT_EQ(shapes.back(), T("Описание"));
+    ASSERT_GE(shapes.size(), 3u);
+    EXPECT_EQ(shapes[shapes.size() - 3], T("Глобальный модуль"));
+    EXPECT_EQ(shapes[shapes.size() - 2], T("Описание"));
+    EXPECT_EQ(shapes.back(), T("Метаданные"));
 
     Outcome category = Host({"ls", book, "Документы"});
     ASSERT_EQ(category.status, 0) << category.err;
@@ -61,7 +62,8 @@ TEST_F(HostBrowse, LsShowsEachFolderOfThePanel) {
 
     Outcome object = Host({"ls", book, "Документы/Счет"});
     ASSERT_EQ(object.status, 0) << object.err;
-    EXPECT_EQ(Shapes(object), (std::vector<std::string>{T("Модуль формы"), T("Модуль документа"), T("Описание")}));
+    EXPECT_EQ(Shapes(object), (std::vector<std::string>{T("Модуль формы"), T("Модуль формы (диалог)"),
+                                                         T("Модуль документа"), T("Описание")}));
     EXPECT_TRUE(object.err.empty()) << object.err;
 }
 
@@ -70,29 +72,32 @@ TEST_F(HostBrowse, TreeShowsEveryFolderAndTextIndented) {
     std::string book = Utf8(Fixture(c));
     Outcome tree = Host({"tree", book});
     ASSERT_EQ(tree.status, 0) << tree.err;
-    EXPECT_TRUE(InOrder(Shapes(tree), {D("Документы"), D("Счет", 1), T("Модуль формы", 2), T("Модуль документа", 2),
-                                       T("Описание", 2), D("Справочники"), D("Товары", 1), T("Форма элемента", 2),
-                                       T("ФормаСписка", 2), D("Отчеты"), D("Остатки", 1), T("Модуль отчета", 2),
-                                       T("Глобальный модуль"), T("Описание")}))
+    EXPECT_TRUE(InOrder(Shapes(tree), {D("Документы"), D("Счет", 1), T("Модуль формы", 2), T("Модуль формы (диалог)", 2),
+                                       T("Модуль документа", 2), T("Описание", 2), D("Справочники"), D("Товары", 1),
+                                       T("Форма элемента", 2), T("Форма элемента (диалог)", 2), T("ФормаСписка", 2),
+                                       T("ФормаСписка (диалог)", 2), D("Отчеты"), D("Остатки", 1),
+                                       T("Модуль отчета", 2), T("Модуль отчета (диалог)", 2), T("Глобальный модуль"),
+                                       T("Описание"), T("Метаданные")}))
         << tree.out;
     size_t texts = 0;
     for (const auto& l : Shapes(tree))
         if (l[0] == 'T') ++texts;
-    EXPECT_EQ(texts, 8u) << tree.out;
+    EXPECT_EQ(texts, 8u + 4 + 1) << tree.out;  // the 8 texts, the 4 forms' layouts, the metadata text
 
     Outcome below = Host({"tree", book, "Справочники"});
     ASSERT_EQ(below.status, 0) << below.err;
-    EXPECT_EQ(Shapes(below), (std::vector<std::string>{D("Товары"), T("Форма элемента", 1), T("ФормаСписка", 1)}));
+    EXPECT_EQ(Shapes(below), (std::vector<std::string>{D("Товары"), T("Форма элемента", 1), T("Форма элемента (диалог)", 1),
+                                                        T("ФормаСписка", 1), T("ФормаСписка (диалог)", 1)}));
 }
 
 TEST_F(HostBrowse, ListingsShowTheSizeAndTheStoredSizeThePluginGives) {
     std::string file = Fixture(SmallConfig());
     auto sizes = PluginSizes(file, rootKey_);
-    ASSERT_EQ(sizes.size(), 8u);
+    ASSERT_EQ(sizes.size(), 8u + 4 + 1);
     Outcome object = Host({"ls", Utf8(file), "Документы/Счет"});
     ASSERT_EQ(object.status, 0) << object.err;
     std::vector<std::string> expected;
-    for (const char* name : {"Модуль формы", "Модуль документа", "Описание"}) {
+    for (const char* name : {"Модуль формы", "Модуль формы (диалог)", "Модуль документа", "Описание"}) {
         auto [size, stored] = sizes[std::string("Документы/Счет/") + name];
         expected.push_back(TextLine(size, stored, name));
     }
@@ -110,7 +115,7 @@ TEST_F(HostBrowse, ListingsShowTheSizeAndTheStoredSizeThePluginGives) {
             << line << "\n" << tree.out;
         ++checked;
     }
-    EXPECT_EQ(checked, 8u);
+    EXPECT_EQ(checked, 8u + 4 + 1);
 }
 
 // Holds once the plugin lists a text's inflated length as its size and the stream's bytes
@@ -155,6 +160,7 @@ TEST_F(HostBrowse, JsonGivesOneObjectPerItem) {
     Outcome ls = Host({"ls", "--json", book, "Документы/Счет"});
     ASSERT_EQ(ls.status, 0) << ls.err;
     EXPECT_EQ(ls.OutLines(), (std::vector<std::string>{text("Документы/Счет/Модуль формы"),
+                                                        text("Документы/Счет/Модуль формы (диалог)"),
                                                         text("Документы/Счет/Модуль документа"),
                                                         text("Документы/Счет/Описание")}));
     Outcome tree = Host({"tree", "--json", book});

@@ -45,6 +45,7 @@ protected:
         dir_ = scratch_.File("texts");
     }
     std::map<std::string, std::string> Expected() const {
+        const std::string layout = host::ToUtf8(host::LayoutText(), 1251);
         return {
             {"Глобальный модуль.txt", *config_.globalModule},
             {"Описание.txt", *config_.description},
@@ -56,6 +57,14 @@ protected:
             {"Отчеты/Остатки/Модуль отчета.txt", *config_.reports[0].workbook},
             {"Отчеты/Приход_Расход/Модуль отчета.txt", *config_.reports[1].workbook},
             {"Отчеты/ОСТАТКИ~2/Модуль отчета.txt", *config_.reports[2].workbook},
+            // Each form's layout beside it, and the metadata text: read-only texts, exported alike.
+            {"Документы/Счет/Модуль формы (диалог).txt", layout},
+            {"Справочники/Товары/Форма элемента (диалог).txt", layout},
+            {"Справочники/Товары/ФормаСписка (диалог).txt", layout},
+            {"Отчеты/Остатки/Модуль отчета (диалог).txt", layout},
+            {"Отчеты/Приход_Расход/Модуль отчета (диалог).txt", layout},
+            {"Отчеты/ОСТАТКИ~2/Модуль отчета (диалог).txt", layout},
+            {"Метаданные.txt", host::ToUtf8(host::MetadataTextOf(config_), 1251)},
         };
     }
     std::string Exported(const std::string& rel) {
@@ -76,7 +85,7 @@ protected:
 TEST_F(HostExportImport, ExportWritesEveryTextAsAFileOfItsFolders) {
     Outcome r = Host({"export", book_, Utf8(dir_)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "exported 10 texts to " + Utf8(dir_) + ": 10 written, 0 unchanged, 0 refused\n");
+    EXPECT_EQ(r.out, "exported 17 texts to " + Utf8(dir_) + ": 17 written, 0 unchanged, 0 refused\n");
     std::map<std::string, std::string> files;
     Collect(dir_, files);
     EXPECT_EQ(files, Expected());
@@ -108,7 +117,7 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"stored: Документы/Счет/Модуль документа",
                                                        "stored: Отчеты/ОСТАТКИ~2/Модуль отчета",
-                                                       "2 stored, 8 unchanged"}));
+                                                       "2 stored, 15 unchanged"}));
     const std::set<std::string> changed = {"TypedText/Transact_Number201/MD Programm text",
                                            "Report/Report_Number403/WorkBook/MD Programm text"};
     auto after = Streams(file_);
@@ -119,7 +128,7 @@ TEST_F(HostExportImport, ImportStoresTheFilesThatDifferAndSaysWhich) {
 
     Outcome again = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.OutLines(), std::vector<std::string>{"0 stored, 10 unchanged"});
+    EXPECT_EQ(again.OutLines(), std::vector<std::string>{"0 stored, 17 unchanged"});
 }
 
 // The manifest tells a file the export wrote, and may replace, from one the user changed since.
@@ -235,7 +244,7 @@ TEST_F(HostExportImport, ExportGoesOnPastATextItCannotRead) {
     ReplaceStream(file_, "TypedText/Transact_Number201/MD Programm text", "not a deflate stream \xFF\xFF\xFF");
     Outcome r = Host({"export", book_, Utf8(dir_)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("exported 9 of 10 texts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("exported 16 of 17 texts"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("zindle: not exported: Документы/Счет/Модуль документа: "), std::string::npos) << r.err;
     EXPECT_EQ(r.ErrLines().back(), "zindle: 1 text could not be read") << r.err;
     std::map<std::string, std::string> files;
@@ -264,7 +273,7 @@ TEST_F(HostExportImport, ImportStoresLoneLineFeedsAsCrLfAndRawKeepsThem) {
     std::string before = FileBytes(file_);
     Outcome same = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(same.status, 0) << same.err;
-    EXPECT_EQ(same.OutLines(), std::vector<std::string>{"0 stored, 10 unchanged"});
+    EXPECT_EQ(same.OutLines(), std::vector<std::string>{"0 stored, 17 unchanged"});
     EXPECT_EQ(FileBytes(file_), before);
     Outcome diff = Host({"diff", book_, Utf8(dir_)});
     EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
@@ -289,7 +298,7 @@ TEST_F(HostExportImport, ImportDryRunSaysWhatItWouldStoreAndStoresNothing) {
     Outcome r = Host({"import", "--dry-run", book_, Utf8(dir_)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"would store: Описание",
-                                                       "1 would be stored, 9 unchanged; nothing stored (--dry-run)"}));
+                                                       "1 would be stored, 16 unchanged; nothing stored (--dry-run)"}));
     EXPECT_EQ(FileBytes(file_), before);
     // The same checks as a real import: a file that cannot be stored fails it.
     ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), "нельзя: ✓\r\n"));

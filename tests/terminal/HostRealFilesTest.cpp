@@ -54,8 +54,17 @@ TEST_P(HostRealFiles, ExportDiffGrepAndTheListingsHoldOnARealFile) {
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(same.out, "");
 
+    // Layouts and the metadata text take no store: the changes below go into module texts.
+    const auto editable = [](const std::string& path) {
+        const std::string suffix = " (диалог)";
+        return path != "Метаданные" &&
+               !(path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
+    };
     // A marker put into one text is found there and nowhere else.
-    const std::string marked = texts.front();
+    std::string marked;
+    for (const auto& path : texts)
+        if (marked.empty() && editable(path)) marked = path;
+    ASSERT_FALSE(marked.empty());
     std::string text = Host({"cat", book, marked}).out;
     std::string source = scratch_.File("marked.txt");
     // Real texts often end without a line end.
@@ -76,11 +85,11 @@ TEST_P(HostRealFiles, ExportDiffGrepAndTheListingsHoldOnARealFile) {
         << again.out;
     EXPECT_NE(FileBytes(FileOf(dir, marked)).find("// zindle-marker-7f3a\r\n"), std::string::npos);
 
-    // One line changed in the longest text's file: the diff shows exactly it.
+    // One line changed in the longest module text's file: the diff shows exactly it.
     std::string longest;
     size_t most = 0;
     for (const auto& [path, size] : sizes)
-        if (size.first > most) most = size.first, longest = path;
+        if (editable(path) && size.first > most) most = size.first, longest = path;
     std::string exportedText = FileBytes(FileOf(dir, longest));
     auto all = host::SplitLines(exportedText);
     ASSERT_GT(all.size(), 2u) << longest;

@@ -233,7 +233,7 @@ TEST_F(HostSharing, AReadOnlyFileIsReadAndNotStoredInto) {
         {{"ls", book_, "Документы/Счет"}, 0, "Модуль документа"},
         {{"tree", book_}, 0, "Глобальный модуль"},
         {{"cat", book_, kSmallModule}, 0, *config_.documents[0].module},
-        {{"export", book_, Utf8(scratch_.File("copy"))}, 0, "exported 8 texts"},
+        {{"export", book_, Utf8(scratch_.File("copy"))}, 0, "exported 13 texts"},
         {{"grep", "-l", "Проведен", book_}, 0, kSmallModule},
         {{"diff", book_, Utf8(dir_)}, 1, "+// другое"},
         {{"import", "--dry-run", book_, Utf8(dir_)}, 0, "would store: Описание"},

@@ -105,13 +105,15 @@ struct TextPlace {
     std::string name;
 };
 
+// The texts a save goes into: layouts and the metadata text are read-only (LayoutTextsTest).
+// Told while the listing's streams are live: entering a folder reopens the file.
 void CollectTexts(host::Panel& panel, std::vector<std::string>& folders, std::vector<TextPlace>& out) {
     const std::vector<host::Item> items = panel.Items();
     for (const auto& item : items) {
-        if (!item.IsFolder()) {
-            out.push_back({folders, item.name});
-            continue;
-        }
+        if (!item.IsFolder() && !testing_support::IsLayoutOrMetadataItem(item)) out.push_back({folders, item.name});
+    }
+    for (const auto& item : items) {
+        if (!item.IsFolder()) continue;
         if (panel.Enter(item.name) != 1) {
             ADD_FAILURE() << "cannot enter " << testing_support::Utf8(item.name);
             continue;

@@ -22,5 +22,9 @@ cat "$dir"/*.txt 2>/dev/null | awk -v label="$label" '
       printf "soak: %d saves, %d lost, %d damaged%s\n", sum["soak",2], sum["soak",3], sum["soak",4], label
       bad += sum["soak",3] + sum["soak",4]
     }
+    if (seen["races"]) {
+      printf "races: %d rounds, %d partial answers, %d wrong reasons%s\n", sum["races",2], sum["races",3], sum["races",4], label
+      bad += sum["races",3] + sum["races",4]
+    }
     exit bad > 0
   }'

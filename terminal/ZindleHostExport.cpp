@@ -41,6 +41,8 @@ int Export(const HostOptions& options, const Args& args) {
         }
     }
 
+    session.ConfirmOneState();  // every text of one state of the file, or none written
+
     // What the folder holds already, before anything is written.
     std::vector<std::string> problems, replaced;
     for (auto& o : outputs) {

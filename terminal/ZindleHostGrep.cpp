@@ -65,6 +65,7 @@ int Search(const HostOptions& options, const Args& args) {
         }
         WriteOut(out);
     }
+    session.ConfirmOneState();  // what was printed is held until then
     return AfterPass(session, trouble, "searched", matched ? 0 : kNoMatch);
 }
 

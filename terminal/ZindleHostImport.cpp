@@ -43,6 +43,8 @@ int Import(const HostOptions& options, const Args& args) {
             problems.push_back(f.what());
         }
     }
+    // The texts were told from one state of the file, or nothing is stored.
+    session.ConfirmOneState();
     for (const auto& [folded, shown] : TextFilesUnder(dir))
         if (!known.count(folded)) WriteErr("zindle: not a text of the MD file, left alone: " + shown + "\n");
     if (!problems.empty()) {
@@ -53,11 +55,22 @@ int Import(const HostOptions& options, const Args& args) {
     size_t stored = 0;
     for (const auto& p : pending) {
         const PanelPath& path = texts[p.text].path;
-        bool differs = dryRun ? session.ReadText(path) != p.stored : session.StoreText(path, p.stored);
+        bool differs = false;
+        try {
+            differs = dryRun ? session.ReadText(path) != p.stored : session.StoreText(path, p.stored);
+        } catch (const Failure& f) {
+            // Those stored so far stay stored; import again stores the rest (the others are unchanged then).
+            if (f.status != kStatusInUse || dryRun || stored == 0) throw;
+            throw Failure(session.Shown() + " is in use by another program (or another zindle); " +
+                              std::to_string(stored) + " of " + std::to_string(pending.size()) +
+                              " stored before that, import again for the rest",
+                          kStatusInUse);
+        }
         if (!differs) continue;
         ++stored;
         WriteOut((dryRun ? "would store: " : "stored: ") + JoinPanelPath(path) + "\n");
     }
+    if (dryRun) session.ConfirmOneState();
     std::string unchanged = std::to_string(pending.size() - stored) + " unchanged";
     WriteOut(dryRun ? std::to_string(stored) + " would be stored, " + unchanged + "; nothing stored (--dry-run)\n"
                     : std::to_string(stored) + " stored, " + unchanged + "\n");

@@ -121,6 +121,7 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         WarnNotSaved();
         return 0;
     }
+    plugin.Storage.NoteOwnWrite();  // the opening's outcome holds the file to the state it left
     return 1;
 }
 
@@ -132,7 +133,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
             IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
-            return stream ? ExtractText(*Archiver, items[0], stream, destPath) : 0;
+            return stream ? ExtractText(*this, items[0], stream, destPath) : 0;
         }
         return CopyOut(*this, items, count, move, destPath, opMode);
     }
@@ -146,7 +147,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         WarnCannotWriteDestination();
         return 0;
     }
-    if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
+    if (!ExtractText(*this, item, stream, destPath)) return 0;
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;

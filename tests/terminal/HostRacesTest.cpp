@@ -34,6 +34,10 @@ void WriteFigures(const std::string& part, const Tally& t) {
 
 bool SaysInUse(const Outcome& r) { return r.err.find("in use") != std::string::npos; }
 
+// Under full load Wine now and then fails to start a program at all: it ends at once, having
+// printed nothing (the program itself always says why it fails). Such a round is run again.
+bool NeverRan(const Outcome& r) { return r.status != 0 && r.out.empty() && r.err.empty(); }
+
 // Every file below a folder: its path from there, '/'-joined, and its bytes.
 void FilesUnder(const std::string& dir, const std::string& prefix, std::map<std::string, std::string>& out) {
     WIN32_FIND_DATAA fd;
@@ -104,16 +108,19 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
     std::string moduleNow = *config_.documents[0].module;  // UTF-8, as the program shows it
     std::string descriptionNow = *config_.description;
     Tally tally;
-    std::string firstFault;
+    std::string faults;
+    int rerun = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int round = 1; round <= kRounds; ++round) {
-        const std::string written = "// раунд " + std::to_string(round) + "\r\n";
+        // Each try stores texts of its own, so that a store is never taken for an earlier one's.
+        const std::string tag = std::to_string(round) + "." + std::to_string(rerun);
+        const std::string written = "// раунд " + tag + "\r\n";
         RunOptions writerText;
         writerText.input = written;
         std::vector<std::string> rivalArgs;
         RunOptions rivalOptions;
         const std::string exportDir = scratch_.File("export" + std::to_string(round));
-        const std::string edit = "// правка " + std::to_string(round) + "\r\n";
+        const std::string edit = "// правка " + tag + "\r\n";
         if (rival == "ls") rivalArgs = {"ls", book_, "Документы/Счет"};
         if (rival == "tree") rivalArgs = {"tree", book_};
         if (rival == "cat") rivalArgs = {"cat", book_, kSmallModule};
@@ -143,6 +150,13 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
         }
         const Outcome w = writer->Wait();
         const Outcome r = other->Wait();
+        if ((NeverRan(w) || NeverRan(r)) && rerun < 20) {
+            ++rerun;
+            moduleNow = host::ToUtf8(InflatedText(file_, kSmallModuleStream), 1251);
+            host::RemoveTree(exportDir);
+            --round;
+            continue;
+        }
         ++tally.rounds;
 
         // What the file holds now; each store that said it stored must be there.
@@ -241,16 +255,17 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
         }
         if (partial) ++tally.partial;
         if (wrong) ++tally.wrong;
-        if (!why.empty() && firstFault.empty()) firstFault = why;
+        if (!why.empty() && tally.partial + tally.wrong <= 5) faults += why + "\n";
         host::RemoveTree(exportDir);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     WriteFigures(rival, tally);
-    std::printf("races against %s: %lld rounds, %lld partial answers, %lld wrong reasons, %lld answers in use, %.0f s\n",
-                rival.c_str(), tally.rounds, tally.partial, tally.wrong, tally.busy, seconds);
-    EXPECT_EQ(tally.partial, 0) << firstFault;
-    EXPECT_EQ(tally.wrong, 0) << firstFault;
+    std::printf("races against %s: %lld rounds, %lld partial answers, %lld wrong reasons, %lld answers in use, "
+                "%d rounds run again (a program did not start), %.0f s\n",
+                rival.c_str(), tally.rounds, tally.partial, tally.wrong, tally.busy, rerun, seconds);
+    EXPECT_EQ(tally.partial, 0) << faults;
+    EXPECT_EQ(tally.wrong, 0) << faults;
     // The file is whole and holds what the last stores left.
     EXPECT_EQ(Host({"tree", book_}).status, 0);
 }

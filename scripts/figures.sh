@@ -26,5 +26,9 @@ cat "$dir"/*.txt 2>/dev/null | awk -v label="$label" '
       printf "crashes: %d kills, %d old, %d new, %d damaged%s\n", sum["crashes",2], sum["crashes",3], sum["crashes",4], sum["crashes",5], label
       bad += sum["crashes",5]
     }
+    if (seen["races"]) {
+      printf "races: %d rounds, %d partial answers, %d wrong reasons%s\n", sum["races",2], sum["races",3], sum["races",4], label
+      bad += sum["races",3] + sum["races",4]
+    }
     exit bad > 0
   }'

@@ -52,13 +52,32 @@ bool HoldsReportTexts(const char* baseName) {
     return tree.HasStorage({L"METADATA"}) || IsExternalReport(tree);
 }
 
-// The content test: a compound file of that base name in the current directory, unless its
-// directory shows it holds no metadata stream (another program's document). An external
-// report's file keeps its texts at its root: HoldsReportTexts tells.
+// The content test: a compound file (its signature first) of that base name in the current
+// directory, read through one handle. One that another program holds so that it cannot be
+// read is said to be in use: the user asked to open it, and declining it without a word would
+// call it no MD file. A compound file whose directory shows no metadata stream is another
+// program's document; an external report's file keeps its texts at its root (HoldsReportTexts).
 bool IsCompoundFile(const char* baseName) {
     std::wstring wide;
     if (!WidenFileName(baseName, wide)) return false;
-    return StgIsStorageFile(wide.c_str()) == S_OK && (HasReportExtension(baseName) || MayHoldMetadata(wide.c_str()));
+    FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) WarnMdFileInUse();
+        return false;
+    }
+    static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    unsigned char head[8] = {};
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), head, sizeof head, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION) WarnMdFileInUse();
+        return false;
+    }
+    if (got != sizeof head || std::memcmp(head, kSignature, sizeof head) != 0) return false;
+    file.Close();
+    return HasReportExtension(baseName) || MayHoldMetadata(wide.c_str());
 }
 
 // The folder of the plugin module, cut after its last backslash.
@@ -139,6 +158,10 @@ namespace {
 
 bool IsObjectLevel(int level) { return level >= 10 && level <= 17; }
 
+bool ReadsTheFile(int level) { return !(level >= 2 && level <= 9); }
+
+// The listing of the level; one that reads the file has reopened it (its outcome is for the
+// caller to ask, once it has read what it hands over).
 int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     // A category lists from the metadata text alone; the setting is read for every listing, so
     // that a change shows at the next one.
@@ -149,8 +172,10 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
     if (!known) return 0;
 
     // Every other folder reads the file as it is now; the root reads its metadata text afresh.
+    // A file that does not reopen lists nothing, at every level: an empty folder would pass
+    // for the file's answer.
     if (level == kRootLevel) plugin->DropMetadata();
-    if (ReopenMdFile(plugin) != S_OK) return IsObjectLevel(level) ? ObjectListingWhenFileFails(level) : 0;
+    if (ReopenMdFile(plugin) != S_OK) return 0;
     if (level == kRootLevel) return ListRoot(*plugin, items, count);
     if (IsObjectLevel(level)) return ListObject(*plugin, items, count, level, objectId);
     if (level == kAccountingLevel) return ListAccounting(*plugin, items, count);
@@ -170,11 +195,21 @@ bool MDPlugin::ListedAs(const IStream* stream, int level, uint32_t objectId, con
 int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
-    const int result = Dispatch(this, level, objectId, items, count);
+    const bool hadText = MetadataText != nullptr;
+    int result = Dispatch(this, level, objectId, items, count);
     // The root listing loads the metadata text anew: what was listed from the old one is gone.
     if (level == kRootLevel) FolderItems.clear();
     MakeNamesUnique(*items, *count);
     ShowTextLengths(*items, *count);
+    // Whole and of one state of the file, or nothing: the items, and a metadata text read for
+    // them, count only when the opening says so.
+    if (ReadsTheFile(level)) result = OpeningOutcome(this, result);
+    if (result != 1) {
+        FreeItemArray(*items);
+        *items = nullptr;
+        *count = 0;
+        if (!hadText || level == kRootLevel) DropMetadata();
+    }
     if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);
     // Every text of this listing, as the host will name it.
     if (ListedTextsOpening != Storage.Opening()) {

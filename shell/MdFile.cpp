@@ -15,19 +15,22 @@ namespace {
 
 void WarnCannotOpen() { ShowWarning("MD File", "Can't open MD file."); }
 void WarnDamaged() { ShowWarning("MD File", "The MD file is damaged."); }
-void WarnInUse() { ShowWarning("MD File", "The MD file is in use by another program."); }
+void WarnInUse() { WarnMdFileInUse(); }
+void WarnUnreadable() { ShowWarning("MD File", "The MD file cannot be read."); }
 void WarnInAnotherPanel() {
     ShowWarning("MD File", "The MD file is in use by another Zindle panel.", "Close it there to open it here.");
 }
 
 }  // namespace
 
+void WarnMdFileInUse() { ShowWarning("MD File", "The MD file is in use by another program."); }
+
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel) {
     HRESULT hr = session.Open(fileName);
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
-    } else if (hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION) {
+    } else if (hr == kFileBusy || hr == STG_E_LOCKVIOLATION) {
         // So that the user knows what to close.
         if (panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
             WarnInAnotherPanel();
@@ -38,6 +41,22 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlu
         WarnCannotOpen();
     }
     return hr;
+}
+
+int OpeningOutcome(MDPlugin* plugin, int result) {
+    if (result == 0) return 0;
+    const HRESULT hr = plugin->Storage.Outcome();
+    if (hr == S_OK) return result;
+    if (hr == kFileBusy) {
+        WarnInUse();
+    } else {
+        WarnUnreadable();
+    }
+    // Its streams and what was read from them stand for no one state of the file.
+    plugin->SubStorage = nullptr;
+    plugin->EditStream = nullptr;
+    plugin->Storage.Close();
+    return 0;
 }
 
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {

@@ -26,6 +26,15 @@ HRESULT ReopenMdFile(MDPlugin* plugin);
 // false when it does not fit or convert.
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path);
 
+// What a listing or an extraction that read the current opening counts for: its result when
+// the opening's outcome says it was read whole and in one state; otherwise 0, with the warning
+// (in use by another program, or cannot be read) and the opening ended, so that none of its
+// streams is handed out again.
+int OpeningOutcome(MDPlugin* plugin, int result);
+
+// The warning for a file another program holds.
+void WarnMdFileInUse();
+
 // The file now at the instance's name (the base name in the folder it was offered from); not
 // known when there is none.
 FileId IdentifyMdFile(const MDPlugin* plugin);

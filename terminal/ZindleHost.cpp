@@ -9,6 +9,7 @@
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostLeftovers.h"
 #include "terminal/ZindleHostTerminal.h"
+#include "terminal/ZindleHostWait.h"
 
 namespace zhost {
 
@@ -29,12 +30,15 @@ const char kOptions[] =
     "  --plugin DIR    the plugin folder (default: Zindle beside this program)\n"
     "  --raw           texts as their stored bytes (Windows-1251), names as the plugin gives them\n"
     "  --root-key KEY  the host's registry branch under HKEY_CURRENT_USER (default Software\\Zindle\\Host)\n"
+    "  --wait SECONDS  when the MD file is in use, try the command again for up to SECONDS\n"
+    "                  before giving up with status 3 (default 0: give up at once)\n"
     "  --help          this text; 'zindle COMMAND --help' tells about one command\n"
     "  --version       the program's version and the plugin's\n"
     "  --              what follows is no option (a grep PATTERN that starts with '-')\n"
     "\n"
     "exit status: 0 done, 1 failed, 2 wrong arguments, 3 the MD file is in use by another\n"
-    "program (nothing done: try again); grep and diff: 0 found or same, 1 none or different.\n";
+    "program, or was changed by one while it was read (nothing done: try again); grep and\n"
+    "diff: 0 found or same, 1 none or different.\n";
 
 const Command* FindCommand(const std::string& name) {
     for (const auto& c : Commands())
@@ -111,6 +115,8 @@ int Run(const Args& all) {
             pluginDir = value("--plugin");
         } else if (a == "--root-key") {
             options.rootKey = value("--root-key");
+        } else if (a == "--wait") {
+            options.waitSeconds = WaitSeconds(value("--wait"));
         } else if (a == "--raw") {
             options.raw = true;
         } else if (a == "--help" || a == "-h") {
@@ -143,7 +149,7 @@ int Run(const Args& all) {
         if (!FileName(pluginDir, options.pluginDir, &why)) throw Failure(why, kStatusUsage);
         options.pluginDir = UserPath(pluginDir);
     }
-    return command->run(options, args);
+    return RunWhileBusy(options, [&] { return command->run(options, args); });
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace zhost {
 int Cat(const HostOptions& options, const Args& args) {
     ExpectArgs("cat", args, 2, 2);
     Session session(options, args[0]);
-    std::string shown = ShownText(session.ReadText(SplitPanelPath(args[1])), options.raw);
+    std::string stored = session.ReadText(SplitPanelPath(args[1]));
+    session.ConfirmOneState();
+    std::string shown = ShownText(stored, options.raw);
     // The stored text ends its lines with CR LF; Unix tools want LF alone.
     if (options.Has("--lf")) shown = WithLf(shown);
     WriteOutBytes(shown);

@@ -63,6 +63,7 @@ int Compare(const HostOptions& options, const Args& args) {
         WriteOut("Only in " + ShownPath(dir) + ": " + shown + "\n");
         status = kDifferent;
     }
+    session.ConfirmOneState();  // what was printed is held until then
     return AfterPass(session, trouble, "compared", status);
 }
 

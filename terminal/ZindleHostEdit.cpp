@@ -72,9 +72,15 @@ int Edit(const HostOptions& options, const Args& args) {
         throw Failure("cannot write " + ShownPath(next) + "; nothing stored; the edited text is kept in " +
                       ShownPath(KeepForUser(edit)));
     }
-    bool changed = session.FinishEdit(path, edit, original);
-    if (changed && session.ReadText(path) != stored)
-        throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
+    bool changed = false;
+    try {
+        changed = session.FinishEdit(path, edit, original);
+        if (changed && session.ReadText(path) != stored)
+            throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
+    } catch (const Failure& f) {
+        // The user has edited: running the command again would open the editor anew.
+        throw Failure(f.what(), f.status, false);
+    }
     WriteOut((changed ? "stored: " : "unchanged: ") + JoinPanelPath(path) + "\n");
     return 0;
 }

@@ -58,6 +58,8 @@ int Export(const HostOptions& options, const Args& args) {
         }
     }
 
+    session.ConfirmOneState();  // every text of one state of the file, or none written
+
     // What the folder holds already, before anything is written.
     std::string manifestProblem;
     ExportManifest manifest = ExportManifest::Load(dir, &manifestProblem);

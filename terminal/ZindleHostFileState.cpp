@@ -8,6 +8,21 @@
 
 namespace zhost {
 
+FileState StateOf(const std::string& oemPath) {
+    FileState state;
+    FileHandle h(CreateFileA(oemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info)) return state;
+    state.known = true;
+    state.volume = info.dwVolumeSerialNumber;
+    state.indexHigh = info.nFileIndexHigh;
+    state.indexLow = info.nFileIndexLow;
+    state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    state.written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return state;
+}
+
 bool IsReadOnlyFile(const std::string& oemPath) {
     DWORD a = GetFileAttributesA(oemPath.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);

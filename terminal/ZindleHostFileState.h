@@ -2,9 +2,25 @@
 // read-only, whether another program holds it open, and whether it is an MD file at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zhost {
+
+// Which file a name leads to and in what state: its identity (volume and index), size and
+// last write time. Two states compare equal only when both are known.
+struct FileState {
+    bool known = false;
+    unsigned long volume = 0, indexHigh = 0, indexLow = 0;
+    uint64_t size = 0, written = 0;
+    bool operator==(const FileState& o) const {
+        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow &&
+               size == o.size && written == o.written;
+    }
+    bool operator!=(const FileState& o) const { return !(*this == o); }
+};
+// Asks for no access: a file held by another program is told too.
+FileState StateOf(const std::string& oemPath);
 
 bool IsReadOnlyFile(const std::string& oemPath);
 

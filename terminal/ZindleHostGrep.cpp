@@ -67,6 +67,7 @@ int Search(const HostOptions& options, const Args& args) {
         }
         WriteOut(out);
     }
+    session.ConfirmOneState();  // what was printed is held until then
     return AfterPass(session, trouble, "searched", matched ? 0 : kNoMatch);
 }
 

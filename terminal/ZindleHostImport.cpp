@@ -47,6 +47,8 @@ int Import(const HostOptions& options, const Args& args) {
             problems.push_back(f.what());
         }
     }
+    // The texts were told from one state of the file, or nothing is stored.
+    session.ConfirmOneState();
     for (const auto& [folded, shown] : TextFilesUnder(dir))
         if (!known.count(folded)) WriteErr("zindle: not a text of the MD file, left alone: " + shown + "\n");
     // Not one file names a text: the wrong folder (the export's parent, an empty one), not an
@@ -67,27 +69,37 @@ int Import(const HostOptions& options, const Args& args) {
     for (const auto& p : pending) {
         const PanelPath& path = texts[p.text].path;
         bool differs = false;
-        if (dryRun) {
-            bool keptReadOnly = false;
-            differs = session.ReadText(path, &keptReadOnly) != p.stored;
-            if (differs && keptReadOnly) {
-                ++readOnly;
-                WriteErr(std::string("zindle: ") + ReadOnlyText(JoinPanelPath(path)).what() + "\n");
-                continue;
+        try {
+            if (dryRun) {
+                bool keptReadOnly = false;
+                differs = session.ReadText(path, &keptReadOnly) != p.stored;
+                if (differs && keptReadOnly) {
+                    ++readOnly;
+                    WriteErr(std::string("zindle: ") + ReadOnlyText(JoinPanelPath(path)).what() + "\n");
+                    continue;
+                }
+            } else {
+                try {
+                    differs = session.StoreText(path, p.stored);
+                } catch (const ReadOnlyText& f) {
+                    ++readOnly;
+                    WriteErr(std::string("zindle: ") + f.what() + "\n");
+                    continue;
+                }
             }
-        } else {
-            try {
-                differs = session.StoreText(path, p.stored);
-            } catch (const ReadOnlyText& f) {
-                ++readOnly;
-                WriteErr(std::string("zindle: ") + f.what() + "\n");
-                continue;
-            }
+        } catch (const Failure& f) {
+            // Those stored so far stay stored; import again stores the rest (the others are unchanged then).
+            if (f.status != kStatusInUse || dryRun || stored == 0) throw;
+            throw Failure(session.Shown() + " is in use by another program (or another zindle); " +
+                              std::to_string(stored) + " of " + std::to_string(pending.size()) +
+                              " stored before that, import again for the rest",
+                          kStatusInUse);
         }
         if (!differs) continue;
         ++stored;
         WriteOut((dryRun ? "would store: " : "stored: ") + JoinPanelPath(path) + "\n");
     }
+    if (dryRun) session.ConfirmOneState();
     std::string unchanged = std::to_string(pending.size() - stored - readOnly) + " unchanged";
     WriteOut(dryRun ? std::to_string(stored) + " would be stored, " + unchanged + "; nothing stored (--dry-run)\n"
                     : std::to_string(stored) + " stored, " + unchanged + "\n");

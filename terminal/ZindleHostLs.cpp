@@ -8,7 +8,9 @@ int Ls(const HostOptions& options, const Args& args) {
     ExpectArgs("ls", args, 1, 2);
     Session session(options, args[0]);
     PanelPath folder = args.size() > 1 ? SplitPanelPath(args[1]) : PanelPath{};
-    for (const auto& e : session.List(folder)) PrintItem(e, folder, 0, options);
+    const auto entries = session.List(folder);
+    session.ConfirmOneState();
+    for (const auto& e : entries) PrintItem(e, folder, 0, options);
     return 0;
 }
 

@@ -25,6 +25,11 @@ bool Says(const host::MessageCall& call, const char* words) {
     return false;
 }
 
+Failure InUse(const std::string& shown, const char* what = "nothing done") {
+    return Failure(shown + " is in use by another program (or another zindle); " + what + ", try again when it is closed",
+                   kStatusInUse);
+}
+
 }  // namespace
 
 std::string UserPath(const std::string& typed) {
@@ -82,9 +87,8 @@ Session::Session(const HostOptions& options, const std::string& mdFile, Use use)
     if (!host::FileExists(file)) throw Failure("no such file: " + shown_);
     readOnly_ = IsReadOnlyFile(file);
     if (use == Use::Store) RefuseIfReadOnly();
-    if (HeldByAnotherProgram(file, readOnly_))
-        throw Failure(shown_ + " is in use by another program (or another zindle); nothing done, try again when it is closed",
-                      kStatusInUse);
+    began_ = StateOf(file);
+    if (HeldByAnotherProgram(file, readOnly_)) throw InUse(shown_);
     mdFile_ = file;
     if (readOnly_) {
         // The plugin opens its file to write; a copy of its own cannot harm the user's file.
@@ -94,11 +98,15 @@ Session::Session(const HostOptions& options, const std::string& mdFile, Use use)
         mdFile_ = host::JoinPath(copyFolder_.path, name.empty() || name[0] != '\\' ? name : name.substr(1));
         if (!CopyFileA(file.c_str(), mdFile_.c_str(), FALSE) || !SetFileAttributesA(mdFile_.c_str(), FILE_ATTRIBUTE_NORMAL))
             throw Failure("cannot read " + shown_);
+        // A copy taken while another program wrote the file is of no one state of it.
+        if (StateOf(file) != began_) throw InUse(shown_);
     }
     host_ = LoadPlugin(options);
     panel_ = host_->OpenFile(mdFile_);
     if (!panel_) {
         Failure declined = WhyDeclined(*host_, mdFile_, shown_);
+        // Declined while another program wrote it: nothing is known of the file at rest.
+        if (declined.status != kStatusInUse && !readOnly_ && StateOf(mdFile_) != began_) throw InUse(shown_);
         if (declined.status != kStatusFailed) throw declined;
         throw PluginFailure(declined.what(), true);
     }
@@ -119,19 +127,22 @@ Failure Session::PluginFailure(const std::string& reason, bool released) {
     const auto& messages = host_->Messages;
     for (size_t i = messagesSeen_; i < messages.size(); ++i) {
         const host::MessageCall& m = messages[i];
-        if (Says(m, "in use"))
-            return Failure(shown_ + " is in use by another program (or another zindle); try again when it is closed",
-                           kStatusInUse);
+        if (Says(m, "in use")) return InUse(shown_);
         if (Says(m, "read-only")) return Failure(shown_ + " is read-only: nothing stored");
         if (Says(m, "damaged")) return Failure(shown_ + " is damaged: " + reason);
         if (Says(m, "Can't open MD file")) cannotOpen = true;
     }
     messagesSeen_ = messages.size();
     // Only once this process holds the file no more can a probe tell who does.
-    if (cannotOpen && released && HeldByAnotherProgram(mdFile_, false))
-        return Failure(shown_ + " is in use by another program (or another zindle); try again when it is closed",
-                       kStatusInUse);
+    if (cannotOpen && released && HeldByAnotherProgram(mdFile_, false)) return InUse(shown_);
     return Failure(reason);
+}
+
+void Session::ConfirmOneState() {
+    for (const host::MessageCall& m : host_->Messages)
+        if (Says(m, "in use")) throw InUse(shown_);
+    // A read-only file was read from a copy of one state (checked when it was taken).
+    if (!readOnly_ && StateOf(mdFile_) != began_) throw InUse(shown_);
 }
 
 std::string Session::Show() {
@@ -313,7 +324,11 @@ bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, c
     }
     if (readOnly_)
         throw Failure(shown_ + " is read-only: nothing stored; the text is kept in " + ShownPath(KeepForUser(edit)));
+    const size_t said = host_->Messages.size();
     int stored = panel_->EndEdit(edit);
+    // The host lists the panel anew after the save; a listing that failed (it always says why)
+    // leaves the panel showing nothing, so the next move starts from the top.
+    if (host_->Messages.size() != said) trusted_ = false;
     if (stored != 1) {
         Failure f = PluginFailure("the plugin did not store " + JoinPanelPath(path));
         throw Failure(std::string(f.what()) + "; the text is kept in " + ShownPath(KeepForUser(edit)), f.status);
@@ -348,8 +363,10 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
     try {
         back = ReadText(path);
     } catch (const Failure& f) {
-        throw Failure("the text for " + JoinPanelPath(path) + " was stored but cannot be read back to check it: " +
-                      f.what());
+        const std::string why = f.status == kStatusInUse ? shown_ + " is in use by another program (or another zindle)"
+                                                         : std::string(f.what());
+        throw Failure("the text for " + JoinPanelPath(path) + " was stored but cannot be read back to check it: " + why,
+                      f.status);
     }
     if (back != bytes) throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
     return true;

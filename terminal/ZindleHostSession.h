@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/PluginHost.h"
+#include "terminal/ZindleHostFileState.h"
 
 namespace zhost {
 
@@ -20,8 +21,10 @@ constexpr int kStatusInUse = 3;  // the MD file is held by another program: try 
 
 // A command that cannot go on: its one-line reason and the exit status.
 struct Failure : std::runtime_error {
-    explicit Failure(const std::string& reason, int status = kStatusFailed) : std::runtime_error(reason), status(status) {}
+    explicit Failure(const std::string& reason, int status = kStatusFailed, bool mayRetry = true)
+        : std::runtime_error(reason), status(status), mayRetry(mayRetry) {}
     int status;
+    bool mayRetry;  // a busy failure (status 3) after which running the command again is safe
 };
 
 // A store into a text that Zindle keeps read-only (a layout, the metadata text).
@@ -34,6 +37,7 @@ struct HostOptions {
     std::string pluginDir;                       // OEM path of the plugin folder
     std::string rootKey = "Software\\Zindle\\Host";  // the host's registry branch
     bool raw = false;                            // texts as stored bytes, names as the plugin gives them
+    double waitSeconds = 0;                      // --wait: how long a busy MD file is tried again
     std::set<std::string> flags;                 // the command's own options, as given ("--json", "-i")
     bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
@@ -82,6 +86,11 @@ public:
     std::vector<TextEntry> TextsUnder(const PanelPath& path);
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
+    // The end of a walk over many texts (and of their reads): everything the session read must
+    // be of one state of the file. Throws the in-use failure (status 3) when the file is no
+    // longer the one, of the size and write time, it was when the session began, or when the
+    // plugin said meanwhile that it was in use. Called before anything is printed or stored.
+    void ConfirmOneState();
 
     // F4 and closing the editor without changes: the stored bytes of a text. readOnly, when
     // given, tells whether the text is one the plugin takes no save into.
@@ -132,6 +141,7 @@ private:
     std::string mdFile_;   // what the plugin opens: the file, or the private copy of a read-only one
     std::string shown_;    // the file as the user named it
     bool readOnly_ = false;
+    FileState began_;      // the MD file (the user's) when the session began
     size_t messagesSeen_ = 0;
     PanelPath at_;         // the folder the panel shows
     bool trusted_ = true;  // false once a listing failed: ".." may then lead elsewhere

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zhost {
 
@@ -159,12 +160,52 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-void WriteOut(const std::string& utf8) { WriteText(STD_OUTPUT_HANDLE, utf8); }
+namespace {
+
+// Standard output kept back while held: each piece a text (UTF-8) or bytes, in order.
+struct HeldOutput {
+    bool on = false;
+    std::vector<std::pair<bool, std::string>> pieces;
+};
+HeldOutput g_Held;
+
+void WriteOutNow(bool text, const std::string& what) {
+    if (text) {
+        WriteText(STD_OUTPUT_HANDLE, what);
+        return;
+    }
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) WriteBytes(h, what);
+}
+
+}  // namespace
+
+void WriteOut(const std::string& utf8) {
+    if (g_Held.on) {
+        g_Held.pieces.emplace_back(true, utf8);
+    } else {
+        WriteOutNow(true, utf8);
+    }
+}
+
 void WriteErr(const std::string& utf8) { WriteText(STD_ERROR_HANDLE, utf8); }
 
 void WriteOutBytes(const std::string& bytes) {
-    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (h != INVALID_HANDLE_VALUE && h != nullptr) WriteBytes(h, bytes);
+    if (g_Held.on) {
+        g_Held.pieces.emplace_back(false, bytes);
+    } else {
+        WriteOutNow(false, bytes);
+    }
+}
+
+void HoldOutput() { g_Held.on = true; }
+
+void ReleaseOutput(bool write) {
+    std::vector<std::pair<bool, std::string>> pieces;
+    pieces.swap(g_Held.pieces);
+    g_Held.on = false;
+    if (!write) return;
+    for (const auto& [text, what] : pieces) WriteOutNow(text, what);
 }
 
 bool ReadAllInput(std::string& bytes) {

@@ -32,6 +32,11 @@ std::vector<std::string> Arguments();
 void WriteOut(const std::string& utf8);
 void WriteOutBytes(const std::string& bytes);
 void WriteErr(const std::string& utf8);
+// While held, standard output is kept back (in order) instead of written: a command's answer
+// leaves only once the command knows it is whole. Released, what was kept is written, or
+// dropped when `write` is false.
+void HoldOutput();
+void ReleaseOutput(bool write);
 // All of standard input, as bytes.
 bool ReadAllInput(std::string& bytes);
 

@@ -36,7 +36,8 @@ int Tree(const HostOptions& options, const Args& args) {
     // A folder asked for by name must list; below it the walk goes on past those that do not.
     session.List(top);
     size_t notListed = 0;
-    PrintTree(session, top, 0, options, notListed);
+    PrintTree(session, top, 0, options, notListed);  // held until the command ends
+    session.ConfirmOneState();
     if (notListed) throw Failure(NotListed(notListed));
     return 0;
 }

@@ -128,7 +128,7 @@ private:
         IStream* stream = LiveStreamOf(plugin_, item, level, objectId);
         const std::string& staging = staging_.Path();
         if (!stream || staging.empty()) return Fail(target);
-        if (!ExtractText(*plugin_.Archiver, item, stream, staging.c_str())) {
+        if (!ExtractText(plugin_, item, stream, staging.c_str())) {
             failed_ = true;  // told by the extraction
             return;
         }

@@ -176,7 +176,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
             IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
-            return stream ? ExtractText(*Archiver, items[0], stream, destPath) : 0;
+            return stream ? ExtractText(*this, items[0], stream, destPath) : 0;
         }
         return CopyOut(*this, items, count, move, destPath, opMode);
     }
@@ -190,7 +190,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         WarnCannotWriteDestination();
         return 0;
     }
-    if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
+    if (!ExtractText(*this, item, stream, destPath)) return 0;
     // The host's editor warns before a change to a read-only file: these texts take no save.
     if (IsReadOnlyText(where) && !MarkExtractedReadOnly(destPath, item.cFileName)) {
         WarnCannotWriteDestination();

@@ -13,6 +13,7 @@
 #include "mdfile/storage/PrefixedStream.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
+#include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "transfer/InfoZip.h"
 #include "transfer/PrefixedExtraction.h"
@@ -66,11 +67,13 @@ IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, 
     return found;
 }
 
-int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
     // Layouts and the metadata text are not deflated: no envelope for them.
-    if (IsPrefixedTextStream(stream)) return ExtractPrefixedText(item, stream, destPath);
+    if (IsPrefixedTextStream(stream)) return OpeningOutcome(&plugin, ExtractPrefixedText(item, stream, destPath));
     std::vector<uint8_t> data;
-    if (!ReadWholeStream(stream, data)) return 0;
+    const bool read = ReadWholeStream(stream, data);
+    if (!read) plugin.Storage.NoteFailedRead();
+    if (!OpeningOutcome(&plugin, 1)) return 0;
     if (data.size() != item.PackSize) return 0;
     // The unzip library runs with destPath current: a relative envelope path would then name
     // a file in a folder below it.
@@ -90,7 +93,7 @@ int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream
         return 0;
     }
     data.clear();
-    const bool unzipped = UnzipArchive(archiver, envelope, destPath) && IsRegularFile(extracted);
+    const bool unzipped = UnzipArchive(*plugin.Archiver, envelope, destPath) && IsRegularFile(extracted);
     DeleteFileA(envelope);  // ours, whatever became of the extraction
     if (!unzipped) {
         ShowWarning("Zindle", "Error during unzip file.");

@@ -7,7 +7,6 @@
 
 #include "hostapi/HostRecords.h"
 
-class CInfoZip;
 struct MDPlugin;
 
 // The stream of a file item listed in the folder of that level and object id; null for a folder
@@ -27,5 +26,7 @@ void WarnCannotWriteDestination();
 // is out. A layout or the metadata text goes out without one (ExtractPrefixedText). The item's packed size must be the
 // stream's size: an item of an older listing may carry the address of a stream since freed and
 // now taken by another text. A failed unzip, and an envelope that cannot be written, are told in
-// a warning.
-int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath);
+// a warning. The stream is one of the plugin's current opening: its bytes count only when the
+// opening's outcome says they were read whole, in one state of the file (OpeningOutcome warns
+// otherwise, and nothing is written).
+int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);

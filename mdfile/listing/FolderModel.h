@@ -25,5 +25,6 @@ bool AddTextEntry(uint32_t element, const char* displayName, FolderModel& model)
 void AddFolderEntry(const char* displayName, uint32_t level, uint32_t id, FolderModel& model);
 
 // The model's entries as the host's items, in order: each text bound to its stream, opened in
-// the session (a text whose stream does not open is left out), each folder as it is.
+// the session, each folder as it is. A stream that does not open is left out, and fails the
+// session's outcome (the model lists only what the file's directory holds).
 void AddModelItems(StorageSession& session, const FolderModel& model, PluginPanelItem** items, int* count);

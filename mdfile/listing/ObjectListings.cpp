@@ -25,38 +25,37 @@ struct Entry {
 struct ObjectListing {
     int level;
     TypedTextUse typedText;
-    int resultWhenFileFails;       // the file did not reopen
     int resultWhenTypedTextFails;  // "TYPEDTEXT" did not open
     Entry entries[4];
 };
 
 const ObjectListing kListings[] = {
-    {10, TypedTextUse::None, 1, 1,
+    {10, TypedTextUse::None, 1,
      {{Lookup::Workbook, Parent::Root, L"SUBCONTO", &names::ElementForm},
       {Lookup::Workbook, Parent::Root, L"SUBFOLDER", &names::GroupForm},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
       {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
-    {11, TypedTextUse::Kept, 0, 0,
+    {11, TypedTextUse::Kept, 0,
      {{Lookup::Workbook, Parent::Root, L"DOCUMENT", &names::FormModule},
       {Lookup::Numbered, Parent::TypedText, L"TRANSACT", &names::DocumentModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
-    {12, TypedTextUse::DuringListing, 0, 1,
+    {12, TypedTextUse::DuringListing, 1,
      {{Lookup::Forms, Parent::Root, nullptr, nullptr},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
-    {13, TypedTextUse::None, 0, 0,
+    {13, TypedTextUse::None, 0,
      {{Lookup::Workbook, Parent::Root, L"REPORT", &names::ReportModule},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
-    {14, TypedTextUse::DuringListing, 0, 1,
+    {14, TypedTextUse::DuringListing, 1,
      {{Lookup::Workbook, Parent::Root, L"CALCVAR", &names::ProcessingModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
-    {15, TypedTextUse::None, 1, 1,
+    {15, TypedTextUse::None, 1,
      {{Lookup::Workbook, Parent::Root, L"ACCOUNTCHART", &names::AccountForm},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
       {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
-    {16, TypedTextUse::None, 1, 1,
+    {16, TypedTextUse::None, 1,
      {{Lookup::Forms, Parent::Root, nullptr, nullptr},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
-    {17, TypedTextUse::DuringListing, 0, 1,
+    {17, TypedTextUse::DuringListing, 1,
      {{Lookup::Numbered, Parent::TypedText, L"CALCALG", &names::CalcModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
 };
@@ -101,11 +100,6 @@ int ObjectContents(const ElementTree& tree, const char* text, size_t size, int l
         }
     }
     return 1;
-}
-
-int ObjectListingWhenFileFails(int level) {
-    const ObjectListing* listing = FindListing(level);
-    return listing ? listing->resultWhenFileFails : 0;
 }
 
 int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, uint32_t objectId) {

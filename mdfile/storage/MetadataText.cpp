@@ -41,18 +41,24 @@ bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, si
     size = 0;
     IStream* stream = session.OpenStream(MetadataStreamPath());
     if (!stream) return false;
+    // The stream is there: from here on a failure leaves the opening without a whole answer.
+    const auto failed = [&session] {
+        session.NoteFailedRead();
+        return false;
+    };
     STATSTG stat{};
-    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return false;
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return failed();
     // Room for the text and its zero must be countable in memory.
-    if (stat.cbSize.HighPart != 0 || stat.cbSize.LowPart >= 0x7FFFFFFFu) return false;
+    if (stat.cbSize.HighPart != 0 || stat.cbSize.LowPart >= 0x7FFFFFFFu) return failed();
     ULONG want = stat.cbSize.LowPart;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(want) + 1]);
-    if (!buffer) return false;
+    if (!buffer) return failed();
     LARGE_INTEGER start{};
-    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK) return false;
+    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK) return failed();
     ULONG got = 0;
     HRESULT hr = want ? stream->Read(buffer.get(), want, &got) : S_OK;
-    if (FAILED(hr)) return false;
+    // A text cut short would list as a smaller configuration.
+    if (FAILED(hr) || got < want) return failed();
     if (got > want) got = want;
     buffer[got] = '\0';
     text = std::move(buffer);

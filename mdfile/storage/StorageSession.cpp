@@ -96,6 +96,38 @@ FileId IdentifyFile(const wchar_t* fileName) {
     return id;
 }
 
+CheckedFile FileStateOf(const wchar_t* fileName) {
+    CheckedFile state;
+    if (!fileName || !*fileName) return state;
+    FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return state;
+    state.valid = true;
+    state.volume = info.dwVolumeSerialNumber;
+    state.indexHigh = info.nFileIndexHigh;
+    state.indexLow = info.nFileIndexLow;
+    state.written = info.ftLastWriteTime;
+    state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return state;
+}
+
+namespace {
+
+// Whether another program has the file open to write: a read that lets no one write is refused.
+bool HeldForWriting(const wchar_t* fileName) {
+    FileHandle h(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+    if (h.Valid()) return false;
+    const DWORD e = GetLastError();
+    return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
+}
+
+bool IsBusy(HRESULT hr) { return hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION; }
+
+}  // namespace
+
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     // The platform's storage spins for good on some damaged files: it never sees one. The check
@@ -112,6 +144,11 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read, &seen, known);
     if (hr != S_OK) {
         elements_ = std::make_shared<ElementTree>();
+        // A file another program is writing may read as damaged, or short, part way through.
+        if (IsBusy(hr)) return kFileBusy;
+        if (hr != STG_E_FILENOTFOUND && hr != STG_E_PATHNOTFOUND && hr != STG_E_INVALIDNAME &&
+            (HeldForWriting(fileName) || !SameFileState(FileStateOf(fileName), seen)))
+            return kFileBusy;
         return hr;
     }
     if (read) {
@@ -134,12 +171,34 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
         hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
         readOnly_ = hr == S_OK;
     }
-    if (hr == S_OK) {
-        static std::atomic<uint64_t> openings{0};
-        root_ = std::move(root);
-        opening_ = ++openings;
+    if (IsBusy(hr)) return kFileBusy;
+    if (hr != S_OK) return hr;
+    // Held now, the file can change no more; it must still be the state the check read.
+    wchar_t full[MAX_PATH + 1];
+    const DWORD n = GetFullPathNameW(fileName, MAX_PATH + 1, full, nullptr);
+    path_ = n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(fileName);
+    openedIn_ = FileStateOf(path_.c_str());
+    if (!SameFileState(openedIn_, seen)) {
+        root.Reset();
+        readOnly_ = false;
+        file_ = FileId{};
+        elements_ = std::make_shared<ElementTree>();
+        return kFileBusy;
     }
-    return hr;
+    static std::atomic<uint64_t> openings{0};
+    root_ = std::move(root);
+    opening_ = ++openings;
+    return S_OK;
+}
+
+HRESULT StorageSession::Outcome() const {
+    if (!root_) return E_UNEXPECTED;
+    if (!SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
+    return failed_ ? STG_E_READFAULT : S_OK;
+}
+
+void StorageSession::NoteOwnWrite() {
+    if (root_) openedIn_ = FileStateOf(path_.c_str());
 }
 
 const ElementTree& StorageSession::Elements() const {
@@ -162,6 +221,9 @@ void StorageSession::Close() {
     root_.Reset();
     readOnly_ = false;
     file_ = FileId{};
+    path_.clear();
+    openedIn_ = CheckedFile{};
+    failed_ = false;
 }
 
 IStorage* StorageSession::OpenStorage(const ElementPath& path) {
@@ -176,8 +238,12 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
             ComPtr<IStorage> child;
             if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
                     S_OK ||
-                !child)
+                !child) {
+                // One the directory holds is not there as it said: no listing of it is whole.
+                if (elements_->HasStorage(ElementPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth))))
+                    failed_ = true;
                 return nullptr;
+            }
             held = child.Get();
             storageAt_.emplace(key, storages_.size());
             storages_.push_back({std::move(key), std::move(child)});
@@ -196,8 +262,10 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
     if (!parent) return nullptr;
     ComPtr<IStream> stream;
-    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream)
+    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream) {
+        if (elements_->HasStream(path)) failed_ = true;
         return nullptr;
+    }
     IStream* raw = stream.Get();
     streamAt_.emplace(key, streams_.size());
     streamOf_.emplace(raw, streams_.size());

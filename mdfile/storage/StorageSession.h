@@ -32,6 +32,14 @@ struct FileId {
 // Not known when the name leads to no file that can be asked.
 FileId IdentifyFile(const wchar_t* fileName);
 
+// The state of the file at that name (identity, size, write time) as the file system tells it
+// now, asking for no access; not valid when there is no file to ask.
+CheckedFile FileStateOf(const wchar_t* fileName);
+
+// What an opening reports when the file was busy: held by another program, or written by one
+// while it was read (its state was not the same at the start and at the end).
+constexpr HRESULT kFileBusy = STG_E_SHAREVIOLATION;
+
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
 
@@ -54,8 +62,20 @@ public:
     // file again. Returns the
     // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
     // failure to read it when it cannot be read. A file whose read-write open is refused for
-    // want of access is opened for reading only (ReadOnly() then tells).
+    // want of access is opened for reading only (ReadOnly() then tells). kFileBusy, with
+    // nothing open, when another program holds the file or wrote it while it was checked and
+    // opened: a check that fails on such a file says nothing of the file at rest.
     HRESULT Open(const wchar_t* fileName);
+    // The opening's outcome, asked once a listing or an extraction has read what it needs:
+    // S_OK when the file is still in the state it was opened in and every element its directory
+    // holds opened and read; kFileBusy when the file changed meanwhile (another program wrote
+    // it part way); STG_E_READFAULT when an element failed in a file that stood still. Whatever
+    // was read from an opening that does not answer S_OK is no answer at all.
+    HRESULT Outcome() const;
+    // A read of an element that exists failed or came short: the outcome fails.
+    void NoteFailedRead() { failed_ = true; }
+    // This opening wrote the file itself (a save): the state it is held to is the one now.
+    void NoteOwnWrite();
     // Releases every element, children first, and the root.
     void Close();
     // This opening's number, unique in the process (0 when nothing is open): what was handed
@@ -97,6 +117,9 @@ private:
     bool readOnly_ = false;
     uint64_t opening_ = 0;
     FileId file_;
+    std::wstring path_;      // the file's full name, for the outcome's look at it
+    CheckedFile openedIn_;   // the file's state when it was opened
+    bool failed_ = false;    // an element the directory holds did not open or read
     std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
     // Where each key and stream stands in the lists above: a walk over a file of thousands of

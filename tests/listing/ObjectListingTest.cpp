@@ -219,20 +219,12 @@ TEST_P(EveryObjectLevel, ObjectWithoutTextsListsNothingAndSaysNothing) {
 INSTANTIATE_TEST_SUITE_P(Levels, EveryObjectLevel, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// What each level reports when the file does not reopen, and where ".." then leads.
-struct FailureCase {
-    const char* what;
-    int result;
-};
+// A file that does not reopen lists nothing at any level: an empty folder would pass for the
+// object's contents. ".." then leads back to the category.
+class FileGoneAtObjectLevel : public ObjectListing, public ::testing::WithParamInterface<LevelCase> {};
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
-
-class FileGoneAtObjectLevel : public ObjectListing, public ::testing::WithParamInterface<std::pair<LevelCase, FailureCase>> {
-};
-
-TEST_P(FileGoneAtObjectLevel, WarnsAndAnswersAsTheLevelSays) {
-    const LevelCase& c = GetParam().first;
-    const FailureCase& f = GetParam().second;
+TEST_P(FileGoneAtObjectLevel, WarnsAndFailsWhole) {
+    const LevelCase& c = GetParam();
     testing_support::ScratchFolder home;
     const std::string folder = host::JoinPath(home.Path(), "cfg");
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
@@ -248,29 +240,19 @@ TEST_P(FileGoneAtObjectLevel, WarnsAndAnswersAsTheLevelSays) {
     // The folder moves away with the file (Wine lets it, though the file is open).
     SetCurrentDirectoryA(home.Path().c_str());
     ASSERT_TRUE(MoveFileA(folder.c_str(), (folder + "-moved").c_str()));
-    EXPECT_EQ(EnterAndList(*panel, c.object), f.result);
+    EXPECT_EQ(EnterAndList(*panel, c.object), 0);
     EXPECT_TRUE(panel->Items().empty());
     ASSERT_EQ(Warnings(), 1u);
     EXPECT_EQ(host_->Messages[0].items, (std::vector<std::string>{"MD File", "Can't open MD file.", "Continue"}));
 
-    // ".." leads to the category whatever the object's listing answered; its list is made from
-    // the metadata text alone.
+    // ".." leads to the category; its list is made from the metadata text alone.
     panel->Up();
     EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";
     EXPECT_EQ(Warnings(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, FileGoneAtObjectLevel,
-    ::testing::Values(std::make_pair(kLevels[0], FailureCase{"Catalog", 1}),
-                      std::make_pair(kLevels[1], FailureCase{"Document", 0}),
-                      std::make_pair(kLevels[2], FailureCase{"Journal", 0}),
-                      std::make_pair(kLevels[3], FailureCase{"Report", 0}),
-                      std::make_pair(kLevels[4], FailureCase{"Processing", 0}),
-                      std::make_pair(kLevels[5], FailureCase{"AccountChart", 1}),
-                      std::make_pair(kLevels[6], FailureCase{"CalcJournal", 1}),
-                      std::make_pair(kLevels[7], FailureCase{"CalcKind", 0})),
-    [](const auto& info) { return std::string(info.param.second.what); });
+INSTANTIATE_TEST_SUITE_P(Levels, FileGoneAtObjectLevel, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Without "TypedText": the levels that look there list nothing; the others list what lies
 // in the root storage.

@@ -46,6 +46,7 @@ std::vector<std::string> UnexpectedMessages(const std::vector<host::MessageCall>
     static const std::set<std::string> known = {
         "MD File: Can't open MD file.",
         "MD File: The MD file is damaged.",
+        "MD File: The MD file cannot be read.",
         "MD File: The MD file is in use by another program.",
         "Zindle: Error during unzip file.",
         "Zindle: Error during zip file.",

@@ -59,6 +59,32 @@ TEST_F(HostSharing, AFileInUseIsSaidSoWithAStatusOfItsOwn) {
     EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
 }
 
+TEST_F(HostSharing, WaitTriesABusyFileAgainUntilItIsFreeOrTheTimeIsUp) {
+    ComPtr<IStorage> other = HoldOpen(file_);
+    ASSERT_TRUE(other);
+    StartedHost waiting({"--root-key", rootKey_, "--wait", "60", "cat", book_, kSmallModule});
+    Sleep(2000);
+    other.Reset();
+    Outcome r = waiting.Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, *config_.documents[0].module);
+
+    other = HoldOpen(file_);
+    ASSERT_TRUE(other);
+    const DWORD start = GetTickCount();
+    Outcome gaveUp = Host({"ls", "--wait", "1.5", book_});
+    EXPECT_GE(GetTickCount() - start, 1400u);
+    EXPECT_EQ(gaveUp.status, 3) << gaveUp.err;
+    EXPECT_NE(gaveUp.err.find("is in use by another program"), std::string::npos) << gaveUp.err;
+    EXPECT_TRUE(gaveUp.out.empty()) << gaveUp.out;
+    other.Reset();
+
+    for (const char* bad : {"x", "-1", ""}) {
+        Outcome r2 = Host({"--wait", bad, "ls", book_});
+        EXPECT_EQ(r2.status, 2) << bad << ": " << r2.err;
+    }
+}
+
 TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
     auto streams = Streams(file_);
     std::string ready = scratch_.File("ready"), go = scratch_.File("go");

@@ -164,7 +164,7 @@ TEST_P(AccountingFolder, IsThereWhenTheRecordHasTextsInTheFile) {
         EXPECT_EQ(ItemNamed(*panel, "Бухгалтерия"), nullptr);
     } else {
         ASSERT_EQ(EnterFolder(*panel, "Бухгалтерия"), 1);
-        EXPECT_EQ(NamesOf(*panel), GetParam().accounting);
+        EXPECT_EQ(testing_support::TextNamesOf(*panel), GetParam().accounting);
         panel->Up();
     }
     if (GetParam().others.empty()) {

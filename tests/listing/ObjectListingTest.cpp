@@ -17,6 +17,8 @@ using testing_support::ItemNamed;
 using testing_support::MdPanelTest;
 using testing_support::NamedObject;
 using testing_support::NamesOf;
+using testing_support::TextItemsOf;
+using testing_support::TextNamesOf;
 
 struct Expected {
     std::string name;
@@ -174,10 +176,11 @@ TEST_P(EveryObjectLevel, ListsTheObjectsTextsBoundToTheirStreams) {
 
     std::vector<std::string> names;
     for (const auto& e : c.items) names.push_back(e.name);
-    EXPECT_EQ(NamesOf(*panel), names);
-    ASSERT_EQ(panel->Items().size(), c.items.size());
+    EXPECT_EQ(TextNamesOf(*panel), names);
+    const std::vector<const host::Item*> texts = TextItemsOf(*panel);
+    ASSERT_EQ(texts.size(), c.items.size());
     for (size_t i = 0; i < c.items.size(); ++i) {
-        const host::Item& item = panel->Items()[i];
+        const host::Item& item = *texts[i];
         auto stored = host::MdFileStream(config, c.items[i].path);
         ASSERT_TRUE(stored) << c.items[i].path;
         EXPECT_EQ(item.raw.dwFileAttributes, 128u);
@@ -277,7 +280,7 @@ TEST_P(NoTypedTextAtObjectLevel, AnswersAsTheLevelSays) {
     ASSERT_TRUE(panel);
     const std::vector<std::string> objects = NamesOf(*panel);
     EXPECT_EQ(EnterAndList(*panel, c.object), n.result);
-    EXPECT_EQ(NamesOf(*panel), n.names);
+    EXPECT_EQ(TextNamesOf(*panel), n.names);
     EXPECT_EQ(Warnings(), 0u);
     panel->Up();
     EXPECT_EQ(NamesOf(*panel), objects) << "'..' should lead to the category";

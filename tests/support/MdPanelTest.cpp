@@ -38,6 +38,26 @@ std::vector<std::string> NamesOf(const host::Panel& panel) {
     return names;
 }
 
+std::vector<const host::Item*> TextItemsOf(const host::Panel& panel) {
+    std::vector<const host::Item*> texts;
+    const std::string suffix = host::Oem(" (диалог)");
+    for (const auto& item : panel.Items()) {
+        const std::string& n = item.name;
+        if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            EXPECT_TRUE(!texts.empty() && texts.back()->name + suffix == n) << Utf8(n);
+            continue;
+        }
+        texts.push_back(&item);
+    }
+    return texts;
+}
+
+std::vector<std::string> TextNamesOf(const host::Panel& panel) {
+    std::vector<std::string> names;
+    for (const host::Item* item : TextItemsOf(panel)) names.push_back(Utf8(item->name));
+    return names;
+}
+
 const host::Item* ItemNamed(const host::Panel& panel, const std::string& utf8) {
     return panel.Find(host::Oem(utf8));
 }

@@ -29,6 +29,11 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 // The items' names as UTF-8.
 std::vector<std::string> NamesOf(const host::Panel& panel);
+// A folder's texts without their layouts ("<text> (диалог)"), each layout checked to stand right
+// after its form text (the layouts' own tests are tests/archive/LayoutTextsTest): the fixtures
+// give every workbook one.
+std::vector<const host::Item*> TextItemsOf(const host::Panel& panel);
+std::vector<std::string> TextNamesOf(const host::Panel& panel);
 // An item by its UTF-8 name; null when absent.
 const host::Item* ItemNamed(const host::Panel& panel, const std::string& utf8);
 // Enter on a folder named in UTF-8; SetDirectory's result (-1: no such folder).

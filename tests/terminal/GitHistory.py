@@ -56,8 +56,10 @@ def files(folder):
     out = {}
     for base, _, names in os.walk(folder):
         for n in names:
+            if not n.endswith(".txt"):
+                continue  # the export's manifest
             rel = os.path.relpath(os.path.join(base, n), folder).replace(os.sep, "/")
-            out[rel[:-4] if rel.endswith(".txt") else rel] = os.path.join(base, n)
+            out[rel[:-4]] = os.path.join(base, n)
     return out
 
 

@@ -84,8 +84,15 @@ form="Справочники/Товары/ФормаВыбора"
     printf 'added\tBOOK.MD\t%s\t+\t%s\n' "$form" "$line"
   done
 } >../expected-added.txt
-grep -P '^added\t' ../changed.txt >../actual-added.txt
+# The layouts and the metadata text change with the texts they belong to: checked apart.
+modules_only() { awk -F'\t' -v kind="$1" '$1 == kind && $3 != "Метаданные" && $3 !~ / \(диалог\)$/'; }
+changed_line() { grep -qxF "$(printf '%s\tBOOK.MD\t%s\t%s\t%s' "$@")" ../changed.txt; }
+modules_only added <../changed.txt >../actual-added.txt
 same "git log -p shows the added text whole, under its path" ../expected-added.txt ../actual-added.txt
+check "git log -p shows the added form's layout whole, under its path" \
+  changed_line added "$form (диалог)" + "=== $form (диалог) ==="
+check "git log -p shows the metadata text changed with the added form" \
+  grep -qP '^added\tBOOK\.MD\tМетаданные\t[+-]\t' ../changed.txt
 
 doc="Документы/Расход"
 {
@@ -98,8 +105,12 @@ doc="Документы/Расход"
   removed "Модуль документа" "Процедура ОбработкаПроведения()" $'\tСообщить("Отпущено");' "КонецПроцедуры"
   removed "Описание" "Товары покупателю."
 } >../expected-removed.txt
-grep -P '^removed\t' ../changed.txt >../actual-removed.txt
+modules_only removed <../changed.txt >../actual-removed.txt
 same "git log -p shows the removed object's texts whole, under their paths" ../expected-removed.txt ../actual-removed.txt
+check "git log -p shows the removed object's layout whole, under its path" \
+  changed_line removed "$doc/Модуль формы (диалог)" - "=== $doc/Модуль формы (диалог) ==="
+check "git log -p shows the metadata text changed with the removed object" \
+  grep -qP '^removed\tBOOK\.MD\tМетаданные\t[+-]\t' ../changed.txt
 
 git show HEAD >../show.txt
 check "git show of the last commit shows the removal" grep -qx -- "-=== $doc/Описание ===" ../show.txt

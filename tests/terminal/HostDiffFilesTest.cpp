@@ -24,11 +24,60 @@ protected:
     std::string a_, b_;
 };
 
+// Layouts and the metadata text change with the texts and objects they belong to: the tests
+// below hold the module texts to their exact lines, and these to their paths.
+bool ChangesWithItsObject(const std::string& path) {
+    const std::string layout = " (диалог)";
+    return path == "Метаданные" ||
+           (path.size() > layout.size() && path.compare(path.size() - layout.size(), layout.size(), layout) == 0);
+}
+
+// The diff's sections of module texts, each from its "--- a/" line; the paths of the others.
+std::string ModuleSections(const std::string& out, std::vector<std::string>& others) {
+    std::string kept;
+    for (size_t at = 0; at < out.size();) {
+        size_t next = out.find("\n--- a/", at);
+        next = next == std::string::npos ? out.size() : next + 1;
+        const std::string section = out.substr(at, next - at);
+        const std::string path = section.substr(6, section.find('\n') - 6);
+        if (ChangesWithItsObject(path)) {
+            others.push_back(path);
+        } else {
+            kept += section;
+        }
+        at = next;
+    }
+    return kept;
+}
+
+// The lines of --name-status or --stat for module texts; the others' paths into others.
+std::string ModuleLines(const std::string& out, size_t pathAt, const std::string& pathEnd,
+                        std::vector<std::string>& others) {
+    std::string kept;
+    for (size_t at = 0; at < out.size();) {
+        size_t end = out.find('\n', at);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(at, end - at);
+        const size_t cut = line.find(pathEnd, pathAt);
+        const std::string path = cut == std::string::npos ? "" : line.substr(pathAt, cut - pathAt);
+        if (ChangesWithItsObject(path)) {
+            others.push_back(path);
+        } else {
+            kept += line;
+        }
+        at = end;
+    }
+    return kept;
+}
+
 TEST_F(HostDiffFiles, ShowsEachChangedTextUnderItsPath) {
     Outcome r = Host({"diff", a_, b_});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
+    const std::vector<std::string> alongside = {"Отчеты/Остатки/Модуль отчета (диалог)", "Метаданные",
+                                                "Справочники/Товары/ФормаВыбора (диалог)"};
+    std::vector<std::string> others;
+    EXPECT_EQ(ModuleSections(r.out, others),
               "--- a/Документы/Счет/Модуль документа\n"
               "+++ b/Документы/Счет/Модуль документа\n"
               "@@ -1,5 +1,5 @@\n"
@@ -48,21 +97,36 @@ TEST_F(HostDiffFiles, ShowsEachChangedTextUnderItsPath) {
               "@@ -0,0 +1,2 @@\n"
               "+// выбор\n"
               "+Процедура ПриВыборе()\n");
+    EXPECT_EQ(others, alongside) << r.out;
 
     Outcome names = Host({"diff", "--name-status", a_, b_});
     EXPECT_EQ(names.status, 1) << names.err;
-    EXPECT_EQ(names.out,
+    others.clear();
+    EXPECT_EQ(ModuleLines(names.out, 2, "\n", others),
               "M\tДокументы/Счет/Модуль документа\n"
               "D\tОтчеты/Остатки/Модуль отчета\n"
               "A\tСправочники/Товары/ФормаВыбора\n");
+    EXPECT_EQ(others, alongside) << names.out;
 
     Outcome stat = Host({"diff", "--stat", a_, b_});
     EXPECT_EQ(stat.status, 1) << stat.err;
-    EXPECT_EQ(stat.out,
+    others.clear();
+    const size_t totalAt = stat.out.rfind('\n', stat.out.size() - 2) + 1;
+    EXPECT_EQ(ModuleLines(stat.out.substr(0, totalAt), 0, " | ", others),
               "Документы/Счет/Модуль документа | +1 -1\n"
               "Отчеты/Остатки/Модуль отчета | +0 -2\n"
-              "Справочники/Товары/ФормаВыбора | +2 -0\n"
-              "3 texts changed, 3 lines added, 3 removed\n");
+              "Справочники/Товары/ФормаВыбора | +2 -0\n");
+    EXPECT_EQ(others, alongside) << stat.out;
+    // The last line sums every text's counts up.
+    int added = 0, removed = 0;
+    for (size_t at = 0; at < totalAt;) {
+        const size_t plus = stat.out.find(" | +", at), end = stat.out.find('\n', at);
+        added += std::stoi(stat.out.substr(plus + 4));
+        removed += std::stoi(stat.out.substr(stat.out.find(" -", plus) + 2));
+        at = end + 1;
+    }
+    EXPECT_EQ(stat.out.substr(totalAt), "6 texts changed, " + std::to_string(added) + " lines added, " +
+                                            std::to_string(removed) + " removed\n");
 }
 
 TEST_F(HostDiffFiles, APathLimitsTheComparison) {
@@ -74,7 +138,7 @@ TEST_F(HostDiffFiles, APathLimitsTheComparison) {
         {"Документы", "M\tДокументы/Счет/Модуль документа\n", 1},
         {"Документы/Счет/Модуль документа", "M\tДокументы/Счет/Модуль документа\n", 1},
         {"Документы/Счет/Описание", "", 0},
-        {"Отчеты/Остатки", "D\tОтчеты/Остатки/Модуль отчета\n", 1},     // only in A
+        {"Отчеты/Остатки", "D\tОтчеты/Остатки/Модуль отчета\nD\tОтчеты/Остатки/Модуль отчета (диалог)\n", 1},  // only in A
         {"Справочники/Товары/ФормаВыбора", "A\tСправочники/Товары/ФормаВыбора\n", 1},  // only in B
     };
     for (const auto& k : cases) {
@@ -100,7 +164,7 @@ TEST_F(HostDiffFiles, TheSameFileGivesNothingAndTroubleIsStatusTwo) {
     } cases[] = {
         {{"diff", a_, Utf8(scratch_.File("NONE.MD"))}, "no such folder or MD file"},
         {{"diff", Utf8(scratch_.File("NONE.MD")), b_}, "no such file"},
-        {{"diff", a_, Utf8(notMd)}, "does not open"},
+        {{"diff", a_, Utf8(notMd)}, "is not an MD file"},
         {{"diff", a_, b_, "Нет/Такого"}, "there is no Нет/Такого in"},
         {{"diff", "--stat", "--name-status", a_, b_}, "do not go together"},
         {{"diff", "--stat", a_, Utf8(dir)}, "go with two MD files"},

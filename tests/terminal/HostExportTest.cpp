@@ -151,7 +151,7 @@ TEST_F(HostExportImport, ExportKeepsOnlyTheFilesChangedSinceItWroteThem) {
         "zindle: 1 file changed since the export wrote it is kept (import stores it; --force replaces it)"};
     Outcome refused = Host({"export", book_, Utf8(dir_)});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 2 written, 7 unchanged, 1 refused\n");
+    EXPECT_EQ(refused.out, "exported 16 of 17 texts to " + Utf8(dir_) + ": 2 written, 14 unchanged, 1 refused\n");
     EXPECT_EQ(refused.ErrLines(), std::vector<std::string>(std::begin(refusedLines), std::end(refusedLines)));
     std::map<std::string, std::string> files;
     Collect(dir_, files);
@@ -160,13 +160,13 @@ TEST_F(HostExportImport, ExportKeepsOnlyTheFilesChangedSinceItWroteThem) {
     // Still the user's edit next time: the manifest keeps what the export wrote there.
     Outcome again = Host({"export", book_, Utf8(dir_)});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 0 written, 9 unchanged, 1 refused\n");
+    EXPECT_EQ(again.out, "exported 16 of 17 texts to " + Utf8(dir_) + ": 0 written, 16 unchanged, 1 refused\n");
     EXPECT_EQ(again.ErrLines(), std::vector<std::string>(std::begin(refusedLines), std::end(refusedLines)));
 
     Outcome forced = Host({"export", "--force", book_, Utf8(dir_)});
     ASSERT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(forced.out, "exported 10 texts to " + Utf8(dir_) +
-                              ": 1 written, 9 unchanged, 0 refused, replacing 1 changed file\n");
+    EXPECT_EQ(forced.out, "exported 17 texts to " + Utf8(dir_) +
+                              ": 1 written, 16 unchanged, 0 refused, replacing 1 changed file\n");
     files.clear();
     Collect(dir_, files);
     EXPECT_EQ(files, expected);
@@ -175,7 +175,7 @@ TEST_F(HostExportImport, ExportKeepsOnlyTheFilesChangedSinceItWroteThem) {
     Outcome done = Host({"export", book_, Utf8(dir_)});
     EXPECT_EQ(done.status, 0) << done.err;
     EXPECT_TRUE(done.err.empty()) << done.err;
-    EXPECT_EQ(done.out, "exported 10 texts to " + Utf8(dir_) + ": 0 written, 10 unchanged, 0 refused\n");
+    EXPECT_EQ(done.out, "exported 17 texts to " + Utf8(dir_) + ": 0 written, 17 unchanged, 0 refused\n");
 }
 
 // A folder without a manifest (made by hand, or by an older export), or with a damaged one: every
@@ -194,7 +194,7 @@ TEST_F(HostExportImport, ExportWithoutItsManifestTakesEveryOtherFileForAnEdit) {
         }
         Outcome r = Host({"export", book_, Utf8(dir_)});
         EXPECT_EQ(r.status, 1) << contents;
-        EXPECT_EQ(r.out, "exported 9 of 10 texts to " + Utf8(dir_) + ": 0 written, 9 unchanged, 1 refused\n");
+        EXPECT_EQ(r.out, "exported 16 of 17 texts to " + Utf8(dir_) + ": 0 written, 16 unchanged, 1 refused\n");
         auto lines = r.ErrLines();
         ASSERT_EQ(lines.size(), *contents ? 3u : 2u) << r.err;
         if (*contents) {
@@ -226,7 +226,7 @@ TEST_F(HostExportImport, ExportTakesFilesThatDifferOnlyInLineEndsForTheirTexts) 
 
     Outcome same = Host({"export", book_, Utf8(dir_)});
     ASSERT_EQ(same.status, 0) << same.err;
-    EXPECT_EQ(same.out, "exported 10 texts to " + Utf8(dir_) + ": 0 written, 10 unchanged, 0 refused\n");
+    EXPECT_EQ(same.out, "exported 17 texts to " + Utf8(dir_) + ": 0 written, 17 unchanged, 0 refused\n");
     std::map<std::string, std::string> files;
     Collect(dir_, files);
     EXPECT_EQ(files, unix);  // not rewritten
@@ -236,7 +236,7 @@ TEST_F(HostExportImport, ExportTakesFilesThatDifferOnlyInLineEndsForTheirTexts) 
     ASSERT_EQ(Host({"put", book_, kSmallModule}, in).status, 0);
     Outcome changed = Host({"export", book_, Utf8(dir_)});
     ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_EQ(changed.out, "exported 10 texts to " + Utf8(dir_) + ": 1 written, 9 unchanged, 0 refused\n");
+    EXPECT_EQ(changed.out, "exported 17 texts to " + Utf8(dir_) + ": 1 written, 16 unchanged, 0 refused\n");
     EXPECT_EQ(FileBytes(Exported("Документы/Счет/Модуль документа.txt")), in.input);
 }
 
@@ -350,7 +350,7 @@ TEST_F(HostExportImport, ImportSaysSoWhenNoFileNamesATextAndNamesTheTextsWithout
             EXPECT_TRUE(r.out.empty()) << r.out;
             ASSERT_FALSE(r.ErrLines().empty());
             EXPECT_EQ(r.ErrLines().back(), "zindle: nothing stored: no file in " + Utf8(folder) +
-                                               " names one of the 10 texts of " + book_ +
+                                               " names one of the 17 texts of " + book_ +
                                                " (is it the folder export wrote?)");
         }
     }

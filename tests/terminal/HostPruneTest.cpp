@@ -59,11 +59,13 @@ TEST_F(HostPrune, WithoutPruneStaleFilesAreNamedAndKept) {
         if (l.rfind("no such text any more: ", 0) == 0) named.push_back(l.substr(23));
     std::string d = Utf8(dir_) + "\\";
     EXPECT_EQ(named, (std::vector<std::string>{d + "Документы\\Счет\\Модуль документа.txt",
+                                               d + "Документы\\Счет\\Модуль формы (диалог).txt",
                                                d + "Документы\\Счет\\Модуль формы.txt",
                                                d + "Документы\\Счет\\Описание.txt",
+                                               d + "Отчеты\\Продажи\\Модуль отчета (диалог).txt",
                                                d + "Отчеты\\Продажи\\Модуль отчета.txt"}))
         << r.out;
-    EXPECT_NE(r.out.find("4 file(s) kept"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6 file(s) kept"), std::string::npos) << r.out;
     auto after = FilesOf(dir_);
     for (const auto& f : before) EXPECT_TRUE(after.count(f)) << f;
     EXPECT_TRUE(after.count("Документы/СчетНаОплату/Модуль документа.txt"));

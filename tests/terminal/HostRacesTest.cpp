@@ -69,7 +69,7 @@ protected:
         rest_ = scratch_.File("rest");
         ASSERT_EQ(Host({"export", book_, Utf8(rest_)}).status, 0);
         FilesUnder(rest_, "", restFiles_);
-        ASSERT_EQ(restFiles_.size(), 8u);
+        ASSERT_EQ(restFiles_.size(), 14u);  // 13 texts (with the layouts and the metadata text) and the manifest
         for (const auto& [path, bytes] : Streams(file_)) {
             std::string text;
             if (host::RawInflate(bytes, text) && text == Cp1251(*config_.description)) descriptionStream_ = path;
@@ -100,7 +100,7 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
     ASSERT_EQ(lsRest.status, 0);
     ASSERT_EQ(treeRest.status, 0);
     ASSERT_EQ(grepRest.status, 0);
-    ASSERT_EQ(grepRest.OutLines().size(), 8u) << grepRest.out;
+    ASSERT_EQ(grepRest.OutLines().size(), 13u) << grepRest.out;
     // diff against the export at rest: only the module, which the writer changes, may differ.
     const std::string importDir = scratch_.File("import");
     ASSERT_TRUE(CreateDirectoryA(importDir.c_str(), nullptr));

@@ -21,7 +21,10 @@ struct SupervisorPlan {
     size_t cases = 0;
     size_t chunk = 40;
     unsigned workers = 1;
-    unsigned limitSeconds = 10;
+    // A case walks every folder and extracts every text (up to 600 steps, each reopening the
+    // file): with the layouts and the metadata text that is twice the texts it was, and under the
+    // whole suite's load a sound case has taken over 10 s. A real hang still never ends.
+    unsigned limitSeconds = 30;
     std::string sandboxRoot;  // each worker gets a folder below it
 };
 

@@ -361,7 +361,7 @@ TEST_F(HostExportImport, ImportSaysSoWhenNoFileNamesATextAndNamesTheTextsWithout
     ASSERT_TRUE(host::WriteWholeFile(Exported("Описание.txt"), "// другое\r\n"));
     Outcome partly = Host({"import", book_, Utf8(dir_)});
     ASSERT_EQ(partly.status, 0) << partly.err;
-    EXPECT_EQ(partly.OutLines(), (std::vector<std::string>{"stored: Описание", "1 stored, 7 unchanged"}));
+    EXPECT_EQ(partly.OutLines(), (std::vector<std::string>{"stored: Описание", "1 stored, 14 unchanged"}));
     EXPECT_EQ(partly.ErrLines(),
               (std::vector<std::string>{
                   "zindle: note: no file for Документы/Счет/Описание (Документы/Счет/Описание.txt), left as it is",

@@ -93,6 +93,10 @@ int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* 
         WarnReplaced();
         return 0;
     }
+    if (put == SaveCopyResult::Busy) {
+        WarnMdFileInUse();  // the host keeps the user's file; a later save may go through
+        return 0;
+    }
     if (put != SaveCopyResult::Ok) {
         WarnNotSaved();
         return 0;

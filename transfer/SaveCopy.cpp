@@ -235,7 +235,14 @@ SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy) {
     // here to the rename another opening of the file may remove it, and the rename then fails.
     copy.handle.Close();
     if (!MoveFileExW(copy.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        const bool copyGone = GetFileAttributesW(copy.path.c_str()) == INVALID_FILE_ATTRIBUTES;
         DiscardSaveCopy(copy);
+        // Another program (another panel, another zindle) opened the file meanwhile, or its
+        // opening took the copy for a leftover: the file is as it was, and in use.
+        if (copyGone || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+            error == ERROR_ACCESS_DENIED)
+            return SaveCopyResult::Busy;
         return SaveCopyResult::Failed;
     }
     copy.path.clear();

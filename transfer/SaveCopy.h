@@ -26,6 +26,7 @@ enum class SaveCopyResult {
     Ok,
     NoRoom,    // the volume holds no room for the new version
     Changed,   // the file at the name is no more the one the copy was made of
+    Busy,      // another program took the file, or removed the copy, before the rename
     Failed,    // anything else: the file cannot be read, the copy cannot be made or renamed
 };
 

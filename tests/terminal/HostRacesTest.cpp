@@ -38,14 +38,15 @@ bool SaysInUse(const Outcome& r) { return r.err.find("in use") != std::string::n
 // printed nothing (the program itself always says why it fails). Such a round is run again.
 bool NeverRan(const Outcome& r) { return r.status != 0 && r.out.empty() && r.err.empty(); }
 
-// Every file below a folder: its path from there, '/'-joined, and its bytes.
+// Every file below a folder but the export's manifest (it records the digests of whichever
+// version each export saw): its path from there, '/'-joined, and its bytes.
 void FilesUnder(const std::string& dir, const std::string& prefix, std::map<std::string, std::string>& out) {
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA(host::JoinPath(dir, "*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
         std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || name == ".zindle-manifest") continue;
         std::string full = host::JoinPath(dir, name);
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             FilesUnder(full, prefix + name + "/", out);
@@ -69,7 +70,7 @@ protected:
         rest_ = scratch_.File("rest");
         ASSERT_EQ(Host({"export", book_, Utf8(rest_)}).status, 0);
         FilesUnder(rest_, "", restFiles_);
-        ASSERT_EQ(restFiles_.size(), 14u);  // 13 texts (with the layouts and the metadata text) and the manifest
+        ASSERT_EQ(restFiles_.size(), 13u);  // with the layouts and the metadata text
         for (const auto& [path, bytes] : Streams(file_)) {
             std::string text;
             if (host::RawInflate(bytes, text) && text == Cp1251(*config_.description)) descriptionStream_ = path;

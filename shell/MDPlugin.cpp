@@ -87,7 +87,6 @@ MDPlugin* OfferFile(const char* name) {
 void CloseInstance(MDPlugin* plugin) {
     if (!plugin) return;
     plugin->EditStream = nullptr;
-    plugin->SubStorage = nullptr;
     plugin->Storage.Close();
     plugin->MetadataText.reset();
     plugin->Archiver.reset();
@@ -107,8 +106,7 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
         level == kOtherTextsLevel;
     if (!known) return 0;
 
-    // Every other folder reads the file as it is now; the root reads its metadata text afresh.
-    if (level == kRootLevel) plugin->DropMetadata();
+    // Every other folder reads the file as it is now, and its metadata text once it has changed.
     if (ReopenMdFile(plugin) != S_OK) return IsObjectLevel(level) ? ObjectListingWhenFileFails(level) : 0;
     if (level == kRootLevel) return ListRoot(*plugin, items, count);
     if (IsObjectLevel(level)) return ListObject(*plugin, items, count, level, objectId);
@@ -130,8 +128,11 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     *items = nullptr;
     *count = 0;
     const int result = Dispatch(this, level, objectId, items, count);
-    // The root listing loads the metadata text anew: what was listed from the old one is gone.
-    if (level == kRootLevel) FolderItems.clear();
+    // What was listed from another metadata text is gone.
+    if (FolderItemsOf != MetadataOf) {
+        FolderItems.clear();
+        FolderItemsOf = MetadataOf;
+    }
     MakeNamesUnique(*items, *count);
     ShowTextLengths(*items, *count);
     // Every text of this listing, as the host will name it.

@@ -50,6 +50,7 @@ struct MDPlugin : MdOpening {
     // folder's path text, and the name setting they were listed under: names are looked up here.
     std::map<std::string, FolderList> FolderItems;
     int FolderItemsForName = -1;
+    uint64_t FolderItemsOf = 0;  // the metadata text they were listed from (MetadataOf)
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered

@@ -18,8 +18,8 @@ void WarnInUse() { ShowWarning("MD File", "The MD file is in use by another prog
 
 }  // namespace
 
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
-    HRESULT hr = session.Open(fileName);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, bool forSaving) {
+    HRESULT hr = forSaving ? session.OpenForSaving(fileName) : session.Open(fileName);
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
@@ -31,31 +31,41 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session) {
     return hr;
 }
 
-FileId IdentifyMdFile(const MDPlugin* plugin) {
-    const char* base = BaseName(plugin->HostFile);
-    char path[kHostPathChars];
-    std::wstring wide;
-    if (std::strlen(base) > kMaxBaseNameChars || !CopyText(path, plugin->OpenDir) || !AppendBackslash(path) ||
-        !AppendText(path, base) || !WidenFileName(path, wide))
-        return {};
-    return IdentifyFile(wide.c_str());
+namespace {
+
+// "C:\..." or "\\server\...": a path that names the same file whatever folder is current.
+bool IsFullPath(const char* path) {
+    const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
+    return drive || (path[0] == '\\' && path[1] == '\\');
 }
 
-HRESULT ReopenMdFile(MDPlugin* plugin) {
-    // Both point into the opening that is about to end.
-    plugin->SubStorage = nullptr;
+HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
+    // It points into the opening that is about to end.
     plugin->EditStream = nullptr;
-
-    const char* base = BaseName(plugin->HostFile);
-    std::wstring wide;
-    // The name is relative to OpenDir: were that folder gone, it would name whatever file of
-    // that name the current folder holds. A name that does not fit, or does not convert,
-    // cannot be the file either: each as a failed open.
-    if (!SetCurrentDirectoryA(plugin->OpenDir) || std::strlen(base) > kMaxBaseNameChars ||
-        !WidenFileName(base, wide)) {
+    std::wstring path;
+    if (!MdFilePath(plugin, path)) {
         plugin->Storage.Close();
         WarnCannotOpen();
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(wide.c_str(), plugin->Storage);
+    return OpenMdFile(path.c_str(), plugin->Storage, forSaving);
 }
+
+}  // namespace
+
+bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
+    if (std::strlen(BaseName(plugin->HostFile)) > kMaxBaseNameChars) return false;
+    if (IsFullPath(plugin->HostFile)) return WidenFileName(plugin->HostFile, path);
+    char joined[kHostPathChars];
+    return JoinPath(joined, plugin->OpenDir, plugin->HostFile) && WidenFileName(joined, path);
+}
+
+FileId IdentifyMdFile(const MDPlugin* plugin) {
+    std::wstring path;
+    return MdFilePath(plugin, path) ? IdentifyFile(path.c_str()) : FileId{};
+}
+
+HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin, false); }
+
+HRESULT ReopenMdFileForSaving(MDPlugin* plugin) { return Reopen(plugin, true); }

@@ -1,6 +1,8 @@
 // (Re)opening the MD file behind a panel.
 #pragma once
 
+#include <string>
+
 #include <objbase.h>
 
 #include "mdfile/storage/StorageSession.h"
@@ -10,17 +12,22 @@ struct MDPlugin;
 // Ends the session's previous opening and opens the file into it; on failure shows the
 // warning box ("The MD file is damaged." for one that fails the structure check) and the
 // session holds nothing. Returns the result of the open, S_OK on success.
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, bool forSaving = false);
 
-// Opens the instance's file afresh: by its base name, relative to the folder it was offered
-// from (which is left current); when that folder cannot be made current, as a failed open.
-// Everything opened by the previous listing is released first, so the pointers into it
-// (SubStorage, EditStream) are cleared.
+// Opens the instance's file afresh for reading, by its full path (MdFilePath); the current
+// directory plays no part. Everything opened by the previous listing is released first, so the
+// pointer into it (EditStream) is cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
+// The same, opened for saving (StorageSession::OpenForSaving).
+HRESULT ReopenMdFileForSaving(MDPlugin* plugin);
 
-// The file now at the instance's name (the base name in the folder it was offered from); not
-// known when there is none.
+// The instance's file: the full path the host offered it by (a name that is not one, relative to
+// the folder it was offered from); false when its base name is longer than kMaxBaseNameChars,
+// or it does not fit or does not convert.
+bool MdFilePath(const MDPlugin* plugin, std::wstring& path);
+
+// The file now at the instance's name; not known when there is none.
 FileId IdentifyMdFile(const MDPlugin* plugin);
 
-// The longest base name the file is reopened by.
+// The longest base name the file is opened by.
 constexpr size_t kMaxBaseNameChars = 99;

@@ -2,9 +2,10 @@
 // editor, PutFiles stores the saved file back into the stream it came from. GetFiles also hands
 // texts to the viewer, quick view and find, and copies them out (F5).
 //
-// The text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope that
-// the unzip library extracts, and comes back as the deflate data cut out of the zip that the
-// zip library makes of the saved file.
+// For F4 the text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope
+// that the unzip library extracts, and comes back as the deflate data cut out of the zip that the
+// zip library makes of the saved file. The viewer, quick view, find and copying out, where no save
+// follows, get the text inflated and written straight (WriteText).
 #include <cstring>
 #include <new>
 #include <string>
@@ -98,13 +99,10 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         WarnReplaced();
         return 0;
     }
-    // The text's stream in the current opening of the file: a listing since the extraction has
-    // reopened it and reverted the stream handed out then.
-    // A file opened for reading only is tried again: it may have been made writable since.
-    if (!plugin.RootStorage() || plugin.Storage.ReadOnly()) {
-        CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
-        ReopenMdFile(&plugin);
-    }
+    // The file opened for saving, exclusively, its state checked first: listings read it by its
+    // own structure, which holds no storage to write through. A file opened for reading only is
+    // tried again: it may have been made writable since.
+    if (!plugin.Storage.Saving() || plugin.Storage.ReadOnly()) ReopenMdFileForSaving(&plugin);
     if (plugin.RootStorage() && plugin.Storage.ReadOnly()) {
         WarnReadOnly();  // the host keeps the user's file
         return 0;
@@ -132,7 +130,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
             IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
-            return stream ? ExtractText(*Archiver, items[0], stream, destPath) : 0;
+            return stream ? WriteText(items[0], stream, destPath) : 0;
         }
         return CopyOut(*this, items, count, move, destPath, opMode);
     }

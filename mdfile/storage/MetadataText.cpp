@@ -1,5 +1,6 @@
 #include "mdfile/storage/MetadataText.h"
 
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdOpening.h"
 
 #include <new>
@@ -28,11 +29,10 @@ bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, si
     return true;
 }
 
-void MdOpening::EnsureMetadata() {
-    if (!MetadataText) LoadMetadataText(Storage, MetadataText, MetadataSize);
+void MdOpening::EnsureMetadata(bool current) {
+    const uint64_t generation = Storage.Elements().Generation();
+    if (MetadataText && (!current || MetadataOf == generation)) return;
+    LoadMetadataText(Storage, MetadataText, MetadataSize);
+    MetadataOf = MetadataText ? generation : 0;
 }
 
-void MdOpening::DropMetadata() {
-    MetadataText.reset();
-    MetadataSize = 0;
-}

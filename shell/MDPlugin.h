@@ -32,6 +32,9 @@ struct MDPlugin : MdOpening {
     std::string EditFileName;              // the name it was extracted under (OEM)
     FolderIdentity EditFolder;             // the folder it was extracted into
     FileId EditFile;                       // the MD file it was extracted from
+    // The text's stored bytes as extracted (or as last saved): nothing holds the file while the
+    // text is edited, and a save over a text changed since by another program would lose that change.
+    std::vector<uint8_t> EditStored;
     std::vector<FolderStep> Entered;       // the folders entered from the root, the current one last
     uint32_t ObjectId = 0;                 // the current folder's, as Entered ends
     int Level = kRootLevel;

@@ -34,6 +34,9 @@ void WarnZipFailed() { ShowWarning(kTitle, "Error during zip file."); }
 void WarnNotSaved() { ShowWarning(kTitle, "The text was not saved."); }
 void WarnCannotCopyIn() { ShowWarning(kTitle, "Files cannot be copied into the MD file."); }
 void WarnReadOnly() { ShowWarning(kTitle, "The MD file is read-only: the text was not saved."); }
+void WarnChangedMeanwhile() {
+    ShowWarning(kTitle, "The text was changed in the MD file since it was extracted: the text was not saved.");
+}
 void WarnReplaced() {
     ShowWarning(kTitle, "The MD file was replaced or deleted since the text was extracted: the text was not saved.");
 }
@@ -108,10 +111,16 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
     IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
+    std::vector<uint8_t> now;
+    if (stream && ReadWholeStream(stream, now) && now != plugin.EditStored) {
+        WarnChangedMeanwhile();  // the host keeps the user's file
+        return 0;
+    }
     if (!stream || !ReplaceStreamContent(stream, zip.data() + deflate.offset, deflate.length)) {
         WarnNotSaved();
         return 0;
     }
+    plugin.EditStored.assign(zip.data() + deflate.offset, zip.data() + deflate.offset + deflate.length);
     plugin.EditStream = stream;
     // Direct mode writes through, but the file's own buffers are flushed only by a commit: the
     // host deletes the user's file once told the text is stored, so it must be on the disk.
@@ -144,7 +153,10 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         WarnCannotWriteDestination();
         return 0;
     }
+    std::vector<uint8_t> stored;
+    if (!ReadWholeStream(stream, stored)) return 0;
     if (!ExtractText(*Archiver, item, stream, destPath)) return 0;
+    EditStored = std::move(stored);
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;

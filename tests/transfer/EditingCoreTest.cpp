@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
         ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
         plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
+        plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
         ASSERT_TRUE(plugin_.EditFile.known);
         plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
         ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
@@ -176,6 +177,20 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
     plugin_.Storage.Close();
     EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), "Перем Б;\r\n");
+}
+
+// Nothing holds the file while its text is edited: a save over a text another program changed
+// since the extraction would lose that change, and is refused.
+TEST_F(EditingCore, ASaveOverATextChangedSinceItWasExtractedIsRefused) {
+    plugin_.EditPath = kGlobalModule;
+    plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
+    plugin_.EditStored = {0x03, 0x00};  // another text's bytes
+    EXPECT_EQ(Put("G"), 0);
+    plugin_.Storage.Close();
+    EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
 }
 
 TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {

@@ -44,7 +44,7 @@ ComPtr<IStream> OpenStreamAt(IStorage* root, const Path& path, std::vector<ComPt
 }
 
 bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& streams, bool inflate,
-                        bool readFirstWhole) {
+                        bool readFirstWhole, const std::function<bool(const std::string&)>& each) {
     ComPtr<IStorage> root;
     if (StgOpenStorage(file.c_str(), nullptr, kMode, nullptr, 0, root.Receive()) != S_OK) return false;
     // Storages stay open while a later path still runs through them.
@@ -76,6 +76,7 @@ bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& strea
         if ((readFirstWhole && k == 0) || inflate) {
             ok = ReadStream(stream.Get(), bytes);
             if (ok && inflate && !(readFirstWhole && k == 0)) ok = host::RawInflate(bytes, text);
+            if (ok && inflate && each) ok = each(text);
         } else {
             STATSTG stat{};
             ok = stream->Stat(&stat, STATFLAG_NONAME) == S_OK;

@@ -77,7 +77,7 @@ public:
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
 
-    // F4 and closing the editor without changes: the stored bytes of a text.
+    // The bytes of a text as F4 writes it, fetched as a silent F5 into a fresh folder.
     std::string ReadText(const PanelPath& path);
     // F4, the text replaced, the editor closed: false when the bytes were already the text.
     // Throws when the plugin does not store it, or when it reads back otherwise.

@@ -13,6 +13,7 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
+#include "transfer/InflatedText.h"
 #include "transfer/InfoZip.h"
 #include "transfer/StreamText.h"
 #include "transfer/ZipCalls.h"
@@ -89,4 +90,22 @@ int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream
         return 0;
     }
     return 1;
+}
+
+int WriteText(const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeStream(stream, data)) return 0;
+    if (data.size() != item.PackSize) return 0;
+    char folder[kHostPathChars];
+    const DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
+    char target[kHostPathChars];
+    if (full == 0 || full >= sizeof folder || !JoinPath(target, folder, item.cFileName)) return 0;
+    bool broken = false;
+    if (WriteInflatedText(data.data(), data.size(), target, &broken)) return 1;
+    if (broken) {
+        ShowWarning("Zindle", "Error during unzip file.");
+    } else {
+        WarnCannotWriteDestination();
+    }
+    return 0;
 }

@@ -1,6 +1,6 @@
-// A text of the MD file written out as a file, as every GetFiles does it (edit, view, quick view,
-// find, copy): the stream's raw deflate data goes out wrapped in a zip envelope that the unzip
-// library extracts.
+// A text of the MD file written out as a file, as GetFiles does it: for F4 the stream's raw
+// deflate data goes out wrapped in a zip envelope that the unzip library extracts; for the
+// viewer, quick view, find and copying out it is inflated here and written straight.
 #pragma once
 
 #include <objbase.h>
@@ -28,3 +28,9 @@ void WarnCannotWriteDestination();
 // now taken by another text. A failed unzip, and an envelope that cannot be written, are told in
 // a warning.
 int ExtractText(CInfoZip& archiver, const PluginPanelItem& item, IStream* stream, const char* destPath);
+
+// The same file, for the viewer, quick view, find and copying out, where no save follows: the
+// text inflated here and written into destPath under the item's name, without the envelope or
+// the libraries. Data that does not inflate is told as a failed unzip is, a file that cannot be
+// written as a destination that takes none.
+int WriteText(const PluginPanelItem& item, IStream* stream, const char* destPath);

@@ -100,7 +100,7 @@ TEST_F(HostDiffFiles, TheSameFileGivesNothingAndTroubleIsStatusTwo) {
     } cases[] = {
         {{"diff", a_, Utf8(scratch_.File("NONE.MD"))}, "no such folder or MD file"},
         {{"diff", Utf8(scratch_.File("NONE.MD")), b_}, "no such file"},
-        {{"diff", a_, Utf8(notMd)}, "does not open"},
+        {{"diff", a_, Utf8(notMd)}, "is not an MD file"},
         {{"diff", a_, b_, "Нет/Такого"}, "there is no Нет/Такого in"},
         {{"diff", "--stat", "--name-status", a_, b_}, "do not go together"},
         {{"diff", "--stat", a_, Utf8(dir)}, "go with two MD files"},

@@ -65,7 +65,8 @@ TEST_P(HostTextconvReal, IsStableAndIsTheExportInPanelOrder) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& path : PanelOrder(json)) texts.push_back({path, FileBytes(FileOf(dir, path))});
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(host::FilesBelow(dir).size(), texts.size());
+    // The export's files are its texts and its manifest.
+    EXPECT_EQ(host::FilesBelow(dir).size(), texts.size() + 1);
     EXPECT_TRUE(first.out == Expected(texts)) << "textconv is not the export's files in panel order";
     EXPECT_EQ(first.out.find('\r'), std::string::npos);
 }
@@ -109,7 +110,7 @@ TEST_F(HostTextconv, AFileItCannotReadWholeGivesAReasonAndNoOutput) {
         std::string reason;
     } cases[] = {
         {{"textconv", Utf8(scratch_.File("NONE.MD"))}, 1, "no such file"},
-        {{"textconv", Utf8(notMd)}, 1, "does not open"},
+        {{"textconv", Utf8(notMd)}, 2, "is not an MD file"},
         {{"textconv", Utf8(damaged)}, 1, "nothing written"},
         {{"textconv", "--raw", Utf8(book)}, 2, "--raw does not apply"},
         {{"textconv"}, 2, "wrong arguments"},

@@ -10,6 +10,7 @@
 #include "common/Win32Handles.h"
 #include "host/HostFiles.h"
 #include "mdbuilder/CompoundFileWriter.h"
+#include "mdfile/storage/PrefixedText.h"
 
 namespace bench {
 
@@ -44,7 +45,7 @@ ComPtr<IStream> OpenStreamAt(IStorage* root, const Path& path, std::vector<ComPt
 }
 
 bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& streams, bool inflate,
-                        bool readFirstWhole) {
+                        bool readFirstWhole, const std::function<bool(const std::string&)>& each) {
     ComPtr<IStorage> root;
     if (StgOpenStorage(file.c_str(), nullptr, kMode, nullptr, 0, root.Receive()) != S_OK) return false;
     // Storages stay open while a later path still runs through them.
@@ -75,7 +76,17 @@ bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& strea
         if (!ok) break;
         if ((readFirstWhole && k == 0) || inflate) {
             ok = ReadStream(stream.Get(), bytes);
-            if (ok && inflate && !(readFirstWhole && k == 0)) ok = host::RawInflate(bytes, text);
+            if (ok && inflate && !(readFirstWhole && k == 0)) {
+                if (path.back() == kLayoutStream) {
+                    // A layout is stored behind its length prefix, not deflated.
+                    const PrefixedSpan span = PrefixedTextSpan(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                               bytes.size(), bytes.size());
+                    text.assign(bytes, static_cast<size_t>(span.offset), static_cast<size_t>(span.length));
+                } else {
+                    ok = host::RawInflate(bytes, text);
+                }
+            }
+            if (ok && inflate && each) ok = each(text);
         } else {
             STATSTG stat{};
             ok = stream->Stat(&stat, STATFLAG_NONAME) == S_OK;

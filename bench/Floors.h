@@ -2,6 +2,7 @@
 // straight through the platform and zlib, on a copy of the same file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,15 @@ namespace bench {
 
 using Path = std::vector<std::wstring>;
 
+// A workbook's layout, which is not deflated: the floors take its text from after its prefix.
+constexpr wchar_t kLayoutStream[] = L"Dialog Stream";
+
 // Opens the file as the plugin does (read-write, exclusive, direct) and the streams at the
 // paths, each storage once on the way; stats each stream, and reads and inflates it when
-// inflate is set. Everything is released before it returns. False when anything fails.
+// inflate is set (a layout's text is the bytes after its prefix). Everything is released before it returns. False when anything fails.
+// each, when given, is handed every inflated text in turn (a false answer fails the whole).
 bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& streams, bool inflate,
-                        bool readFirstWhole = false);
+                        bool readFirstWhole = false, const std::function<bool(const std::string&)>& each = {});
 
 // One object record of a category section.
 struct Record {

@@ -15,6 +15,7 @@
 #include "bench/PanelDriver.h"
 #include "bench/SyntheticFiles.h"
 #include "bench/Timing.h"
+#include "bench/Walks.h"
 #include "common/ComPtr.h"
 #include "common/Win32Handles.h"
 #include "host/HostFiles.h"
@@ -295,6 +296,8 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
         host::RemoveTree(floorFolder);
         if (r.getFiles.failed && text.empty()) r.getFiles.note = "nothing extracted";
     }
+    std::fprintf(stderr, "bench: %d objects: whole walks of a category\n", objects);
+    if (!MeasureWalks(o, b, floorName, r)) r.findWalk.failed = r.quickScan.failed = r.copyOut.failed = true;
     host.Exit();
 
     std::fprintf(stderr, "bench: %d objects: memory of an edit\n", objects);

@@ -33,6 +33,8 @@ struct SizeResult {
     int categoryItems = 0, objectItems = 0;
     bool inflatedSizes = false;
     Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles, putCopy;
+    Pair findWalk, quickScan, copyOut;  // whole walks of one category
+    int walkTexts = 0;
     Memory memory;
 };
 

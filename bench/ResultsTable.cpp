@@ -72,6 +72,10 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         PrintRow(object.c_str(), r.object, 1.5, goals, r.objects);
         PrintRow(("GetFiles, " + text).c_str(), r.getFiles, 2.0, goals, r.objects);
         PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
+        const std::string walked = " (" + std::to_string(r.walkTexts) + " texts)";
+        PrintRow(("find walk, reports" + walked).c_str(), r.findWalk, 1.5, goals, r.objects);
+        PrintRow(("quick view scan, reports" + walked).c_str(), r.quickScan, 1.5, goals, r.objects);
+        PrintRow(("F5 of reports" + walked).c_str(), r.copyOut, 1.5, goals, r.objects);
         PrintRow("  of which the copy of the file **", r.putCopy, 0, parts, r.objects);
         std::printf("  %-34s\n", "  PutFiles floor: the save made in a copy beside the file, flushed, renamed over it");
         std::printf("  %-34s\n", "  ** the copy alone: read whole and written whole, flushed; its floor CopyFileW");
@@ -106,6 +110,17 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
             char figures[64];
             std::snprintf(figures, sizeof figures, "%.2fx (limit 1.5x)", growth);
             goals.push_back({"category listing time per item", met, figures});
+        }
+        if (!small.findWalk.failed && !large.findWalk.failed && small.walkTexts > 0 && large.walkTexts > 0) {
+            const double perSmall = small.findWalk.op.median / small.walkTexts;
+            const double perLarge = large.findWalk.op.median / large.walkTexts;
+            const double growth = perLarge / perSmall;
+            const bool met = growth <= 1.3;
+            std::printf("  find walk per text: %.2f ms at %d, %.2f ms at %d: %.2fx  %s <= 1.3x\n", perSmall,
+                        small.objects, perLarge, large.objects, growth, met ? "met" : "MISSED");
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2fx (limit 1.3x)", growth);
+            goals.push_back({"find walk time per text", met, figures});
         }
         if (!small.object.failed && !large.object.failed) {
             double plugin = large.object.op.median / small.object.op.median;

@@ -28,6 +28,13 @@ void Guarded(Body body) noexcept {
 
 MDPlugin* Instance(HANDLE h) { return static_cast<MDPlugin*>(h); }
 
+// Between the host's calls the MD file is held against nobody: the reads of the next call take
+// it again (in the state it was read in, or not at all).
+struct ReleaseAfterCall {
+    MDPlugin* plugin;
+    ~ReleaseAfterCall() { plugin->Storage.ReleaseFile(); }
+};
+
 // The host's own walks (find, quick view's measuring) move and list with these: no box may
 // stop them.
 bool WalksQuietly(int opMode) { return (opMode & (OPM_FIND | OPM_SILENT)) != 0; }
@@ -62,6 +69,7 @@ void WINAPI ClosePlugin(HANDLE plugin) {
 int WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* count, int opMode) {
     return Guarded(0, [&] {
         QuietWarnings quiet(WalksQuietly(opMode));
+        ReleaseAfterCall release{Instance(plugin)};
         return Instance(plugin)->GetFindData(items, count);
     });
 }
@@ -77,6 +85,7 @@ void WINAPI ExitFAR() {
 int WINAPI SetDirectory(HANDLE plugin, const char* dir, int opMode) {
     return Guarded(0, [&] {
         QuietWarnings quiet(WalksQuietly(opMode));
+        ReleaseAfterCall release{Instance(plugin)};
         return Instance(plugin)->SetDirectory(dir);
     });
 }
@@ -93,12 +102,16 @@ int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
                                           char* destPath, int opMode) {
     return Guarded(0, [&] {
         QuietWarnings quiet(ExtractsQuietly(opMode));
+        ReleaseAfterCall release{Instance(plugin)};
         return Instance(plugin)->GetFiles(items, count, move, destPath, opMode);
     });
 }
 
 int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {
-    return Guarded(0, [&] { return Instance(plugin)->PutFiles(items, count, move, opMode); });
+    return Guarded(0, [&] {
+        ReleaseAfterCall release{Instance(plugin)};
+        return Instance(plugin)->PutFiles(items, count, move, opMode);
+    });
 }
 
 int WINAPI ProcessKey(HANDLE plugin, int key, unsigned int controlState) {

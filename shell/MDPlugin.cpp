@@ -104,7 +104,7 @@ MDPlugin* OfferFile(const char* name) {
     if (std::strlen(name) >= kHostPathChars) return nullptr;  // would not fit HostFile
     const char* base = BaseName(name);
     if (!PassesNameTest(base)) return nullptr;
-    // The offer leaves the current directory as it found it; the listings make OpenDir current.
+    // The offer leaves the current directory as it found it: later opens go by the full path.
     CurrentDirectoryGuard keep;
     // The host does not always make the offered file's folder current (after the settings
     // dialog it is the folder of another panel's MD file, often of the same base name): a name
@@ -147,7 +147,6 @@ void CloseInstance(MDPlugin* plugin) {
     if (!plugin) return;
     ForgetPanel(plugin);
     plugin->EditStream = nullptr;
-    plugin->SubStorage = nullptr;
     plugin->Storage.Close();
     plugin->MetadataText.reset();
     plugin->Archiver.reset();
@@ -171,10 +170,9 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
         level == kOtherTextsLevel;
     if (!known) return 0;
 
-    // Every other folder reads the file as it is now; the root reads its metadata text afresh.
-    // A file that does not reopen lists nothing, at every level: an empty folder would pass
-    // for the file's answer.
-    if (level == kRootLevel) plugin->DropMetadata();
+    // Every other folder reads the file as it is now, and its metadata text once it has changed.
+    // A file that does not reopen lists nothing, at every level: an empty folder would pass for
+    // the file's answer.
     if (ReopenMdFile(plugin) != S_OK) return 0;
     if (level == kRootLevel) return ListRoot(*plugin, items, count);
     if (IsObjectLevel(level)) return ListObject(*plugin, items, count, level, objectId);
@@ -197,8 +195,11 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     *count = 0;
     const bool hadText = MetadataText != nullptr;
     int result = Dispatch(this, level, objectId, items, count);
-    // The root listing loads the metadata text anew: what was listed from the old one is gone.
-    if (level == kRootLevel) FolderItems.clear();
+    // What was listed from another metadata text is gone.
+    if (FolderItemsOf != MetadataOf) {
+        FolderItems.clear();
+        FolderItemsOf = MetadataOf;
+    }
     MakeNamesUnique(*items, *count);
     ShowTextLengths(*items, *count);
     // Whole and of one state of the file, or nothing: the items, and a metadata text read for
@@ -208,6 +209,8 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
         FreeItemArray(*items);
         *items = nullptr;
         *count = 0;
+        // A text read for this listing goes with it; one held from before still serves the
+        // categories, which list from it alone.
         if (!hadText || level == kRootLevel) DropMetadata();
     }
     if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);

@@ -32,6 +32,9 @@ struct MDPlugin : MdOpening {
     std::string EditFileName;              // the name it was extracted under (OEM)
     FolderIdentity EditFolder;             // the folder it was extracted into
     FileId EditFile;                       // the MD file it was extracted from
+    // The text's stored bytes as extracted (or as last saved): nothing holds the file while the
+    // text is edited, and a save over a text changed since by another program would lose that change.
+    std::vector<uint8_t> EditStored;
     std::vector<FolderStep> Entered;       // the folders entered from the root, the current one last
     uint32_t ObjectId = 0;                 // the current folder's, as Entered ends
     int Level = kRootLevel;
@@ -50,6 +53,7 @@ struct MDPlugin : MdOpening {
     // folder's path text, and the name setting they were listed under: names are looked up here.
     std::map<std::string, FolderList> FolderItems;
     int FolderItemsForName = -1;
+    uint64_t FolderItemsOf = 0;  // the metadata text they were listed from (MetadataOf)
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered

@@ -1,5 +1,6 @@
 #include "shell/MdFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -25,8 +26,8 @@ void WarnInAnotherPanel() {
 
 void WarnMdFileInUse() { ShowWarning("MD File", "The MD file is in use by another program."); }
 
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel) {
-    HRESULT hr = session.Open(fileName);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel, bool forSaving) {
+    HRESULT hr = forSaving ? session.OpenForSaving(fileName) : session.Open(fileName);
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
@@ -53,13 +54,14 @@ int OpeningOutcome(MDPlugin* plugin, int result) {
         WarnUnreadable();
     }
     // Its streams and what was read from them stand for no one state of the file.
-    plugin->SubStorage = nullptr;
     plugin->EditStream = nullptr;
     plugin->Storage.Close();
     return 0;
 }
 
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
+    // OpenDir is the folder the offered name names (see OfferFile), so the base name alone
+    // goes with it, whether the host offered a full path, a relative one or a bare name.
     const char* base = BaseName(plugin->HostFile);
     char joined[kHostPathChars];
     return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir) && AppendBackslash(joined) &&
@@ -67,9 +69,8 @@ bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
 }
 
 FileId IdentifyMdFile(const MDPlugin* plugin) {
-    std::wstring wide;
-    if (!MdFilePath(plugin, wide)) return {};
-    return IdentifyFile(wide.c_str());
+    std::wstring path;
+    return MdFilePath(plugin, path) ? IdentifyFile(path.c_str()) : FileId{};
 }
 
 uint64_t MdFileWriteTime(const MDPlugin* plugin) {
@@ -86,21 +87,23 @@ bool MdFileMarkedReadOnly(const MDPlugin* plugin) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-HRESULT ReopenMdFile(MDPlugin* plugin) {
-    // Both point into the opening that is about to end.
-    plugin->SubStorage = nullptr;
-    plugin->EditStream = nullptr;
+namespace {
 
-    const char* base = BaseName(plugin->HostFile);
-    std::wstring wide;
-    // The name is relative to OpenDir: were that folder gone, it would name whatever file of
-    // that name the current folder holds. A name that does not fit, or does not convert,
-    // cannot be the file either: each as a failed open.
-    if (!SetCurrentDirectoryA(plugin->OpenDir) || std::strlen(base) > kMaxBaseNameChars ||
-        !WidenFileName(base, wide)) {
+// By the full path: the current directory plays no part.
+HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
+    // It points into the opening that is about to end.
+    plugin->EditStream = nullptr;
+    std::wstring path;
+    if (!MdFilePath(plugin, path)) {
         plugin->Storage.Close();
         WarnCannotOpen();
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(wide.c_str(), plugin->Storage, plugin);
+    return OpenMdFile(path.c_str(), plugin->Storage, plugin, forSaving);
 }
+
+}  // namespace
+
+HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin, false); }
+
+HRESULT ReopenMdFileForSaving(MDPlugin* plugin) { return Reopen(plugin, true); }

@@ -305,8 +305,23 @@ bool Session::IsReadOnly(const host::Panel::EditResult& edit) {
 }
 
 std::string Session::ReadText(const PanelPath& path, bool* readOnly) {
-    host::Panel::EditResult edit = BeginEdit(path);
-    if (readOnly) *readOnly = IsReadOnly(edit);
+    host::Panel::EditResult edit;
+    if (readOnly) {
+        // Only F4 tells a text the plugin takes no save into: it marks its file read-only.
+        edit = BeginEdit(path);
+        *readOnly = IsReadOnly(edit);
+    } else {
+        // A silent F5 into a fresh folder: the text as F4 writes it, without the zip envelope and
+        // the libraries an edit needs for its save, and with the plugin's warnings told.
+        host::Item item = FileItem(path);
+        messagesSeen_ = host_->Messages.size();
+        edit = panel_->Extract(item, OPM_SILENT);
+        if (edit.folder.empty()) throw Failure("cannot make a temporary folder");
+        if (edit.getResult != 1 || edit.file.empty()) {
+            host::RemoveTree(edit.folder);
+            throw PluginFailure("the plugin did not extract " + JoinPanelPath(path));
+        }
+    }
     std::string bytes;
     bool read = host::ReadWholeFile(edit.file, bytes);
     Discard(edit);

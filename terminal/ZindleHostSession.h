@@ -92,8 +92,9 @@ public:
     // plugin said meanwhile that it was in use. Called before anything is printed or stored.
     void ConfirmOneState();
 
-    // F4 and closing the editor without changes: the stored bytes of a text. readOnly, when
-    // given, tells whether the text is one the plugin takes no save into.
+    // The stored bytes of a text, fetched as a silent F5 into a fresh folder; with readOnly, by F4
+    // and closing the editor without changes, which tells whether the text is one the plugin
+    // takes no save into.
     std::string ReadText(const PanelPath& path, bool* readOnly = nullptr);
     // F4, the text replaced, the editor closed: false when the bytes were already the text.
     // Throws when the plugin does not store it, or when it reads back otherwise; ReadOnlyText

@@ -28,8 +28,8 @@ bool Exists(const std::string& path, bool* isFolder = nullptr) {
     return true;
 }
 
-// A folder of our own under the temporary folder: the unzip library writes its envelope and the
-// text there, and only the text then goes to the destination. Removed with what is left in it.
+// A folder of our own under the temporary folder: the text is written there, and only once it
+// is whole does it go to the destination. Removed with what is left in it.
 class StagingFolder {
 public:
     ~StagingFolder() {
@@ -128,7 +128,7 @@ private:
         IStream* stream = LiveStreamOf(plugin_, item, level, objectId);
         const std::string& staging = staging_.Path();
         if (!stream || staging.empty()) return Fail(target);
-        if (!ExtractText(plugin_, item, stream, staging.c_str())) {
+        if (!WriteText(plugin_, item, stream, staging.c_str())) {
             failed_ = true;  // told by the extraction
             return;
         }
@@ -174,7 +174,7 @@ int CopyOut(MDPlugin& plugin, const PluginPanelItem* items, int count, int move,
     }
     std::string destination = destPath;
     if (!silent && !AskCopyTarget(items, count, destination)) return -1;
-    // The listings make the MD file's folder current: the destination is held as a full path.
+    // The destination is held as a full path: the extraction runs with other folders current.
     char full[MAX_PATH + 1];
     const DWORD n = GetFullPathNameA(destination.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full) {

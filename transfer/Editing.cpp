@@ -2,9 +2,10 @@
 // editor, PutFiles stores the saved file back into the stream it came from. GetFiles also hands
 // texts to the viewer, quick view and find, and copies them out (F5).
 //
-// The text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope that
-// the unzip library extracts, and comes back as the deflate data cut out of the zip that the
-// zip library makes of the saved file.
+// For F4 the text travels as a zip: the stream's raw deflate data goes out wrapped in an envelope
+// that the unzip library extracts, and comes back as the deflate data cut out of the zip that the
+// zip library makes of the saved file. The viewer, quick view, find and copying out, where no save
+// follows, get the text inflated and written straight (WriteText).
 #include <cstring>
 #include <new>
 #include <string>
@@ -38,6 +39,9 @@ void WarnNoRoom() {
     ShowWarning(kTitle, "There is not enough room on the disk for the new version of the MD file: the text was not saved.");
 }
 void WarnReadOnly() { ShowWarning(kTitle, "The MD file is read-only: the text was not saved."); }
+void WarnChangedMeanwhile() {
+    ShowWarning(kTitle, "The text was changed in the MD file since it was extracted: the text was not saved.");
+}
 void WarnReplaced() {
     ShowWarning(kTitle, "The MD file was replaced or deleted since the text was extracted: the text was not saved.");
 }
@@ -81,14 +85,13 @@ int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* 
         return 0;
     }
     const FileId before = plugin.Storage.File();
-    plugin.SubStorage = nullptr;
     plugin.EditStream = nullptr;
     plugin.Storage.Close();
     const SaveCopyResult put = PutSaveCopyInPlace(file, copy);
-    {
-        CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
-        ReopenMdFile(&plugin);       // the new version, or the file as it was: a failure is told by its warning
-    }
+    // Opened for reading, by the full path: the new version, or the file as it was (a failure is
+    // told by its warning). The opening takes the file's new identity, size and write time as
+    // its own, so the reads that follow do not take the panel's own save for another's change.
+    ReopenMdFile(&plugin);
     if (put == SaveCopyResult::Changed) {
         WarnReplaced();
         return 0;
@@ -104,8 +107,9 @@ int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* 
     // The file at the name is now the copy: the next save checks against it, and what was kept
     // of the old file's tree is of no more use.
     plugin.EditFile = copy.id;
+    plugin.EditStored.assign(data, data + size);
     kept_trees::Forget(before);
-    if (plugin.RootStorage()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
+    if (plugin.Storage.IsOpen()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
     return 1;
 }
 
@@ -152,18 +156,22 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         WarnReplaced();
         return 0;
     }
-    // The text's stream in the current opening of the file: a listing since the extraction has
-    // reopened it and reverted the stream handed out then.
-    // A file opened for reading only is tried again: it may have been made writable since.
-    if (!plugin.RootStorage() || plugin.Storage.ReadOnly()) {
-        CurrentDirectoryGuard keep;  // the reopen makes the MD file's folder current
-        ReopenMdFile(&plugin);
-    }
+    // The file opened for saving, exclusively, its state checked first: listings read it by its
+    // own structure, which holds no storage to write through. A file opened for reading only is
+    // tried again: it may have been made writable since.
+    if (!plugin.Storage.Saving() || plugin.Storage.ReadOnly()) ReopenMdFileForSaving(&plugin);
     if (plugin.RootStorage() && plugin.Storage.ReadOnly()) {
         WarnReadOnly();  // the host keeps the user's file
         return 0;
     }
     IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
+    // Another program may have changed the text in the file since it was extracted: saving over
+    // it would lose that change.
+    std::vector<uint8_t> now;
+    if (stream && ReadWholeStream(stream, now) && now != plugin.EditStored) {
+        WarnChangedMeanwhile();  // the host keeps the user's file
+        return 0;
+    }
     std::wstring file;
     if (!stream || !MdFilePath(&plugin, file)) {
         WarnNotSaved();
@@ -180,7 +188,7 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
             IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
-            return stream ? ExtractText(*this, items[0], stream, destPath) : 0;
+            return stream ? WriteText(*this, items[0], stream, destPath) : 0;
         }
         return CopyOut(*this, items, count, move, destPath, opMode);
     }
@@ -194,12 +202,20 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
         WarnCannotWriteDestination();
         return 0;
     }
+    // What the file holds now: a save refuses to go over a text changed since.
+    std::vector<uint8_t> stored;
+    if (!ReadWholeStream(stream, stored)) {
+        Storage.NoteFailedRead();
+        OpeningOutcome(this, 1);  // told: in use, or cannot be read
+        return 0;
+    }
     if (!ExtractText(*this, item, stream, destPath)) return 0;
     // The host's editor warns before a change to a read-only file: these texts take no save.
     if (IsReadOnlyText(where) && !MarkExtractedReadOnly(destPath, item.cFileName)) {
         WarnCannotWriteDestination();
         return 0;
     }
+    EditStored = std::move(stored);
     EditStream = stream;
     EditPath = std::move(where);
     EditFileName = item.cFileName;

@@ -36,11 +36,14 @@ bool WriteWhole(const char* path, const std::vector<uint8_t>& text) {
 
 }  // namespace
 
-int ExtractPrefixedText(const PluginPanelItem& item, IStream* stream, const char* destPath) {
+bool ReadPrefixedItem(const PluginPanelItem& item, IStream* stream, std::vector<uint8_t>& text) {
+    text.clear();
     STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.QuadPart != item.PackSize) return 0;
-    std::vector<uint8_t> text;
-    if (!ReadPrefixedText(stream, text)) return 0;
+    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.QuadPart != item.PackSize) return false;
+    return ReadPrefixedText(stream, text);
+}
+
+int WritePrefixedText(const PluginPanelItem& item, const std::vector<uint8_t>& text, const char* destPath) {
     char path[kHostPathChars];
     if (!FullPathOf(path, destPath, item.cFileName)) return 0;
     if (!WriteWhole(path, text)) {

@@ -3,15 +3,21 @@
 // envelope). They are read-only in Zindle: no save goes back into them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <objbase.h>
 
 #include "hostapi/HostRecords.h"
 #include "mdfile/storage/StorageSession.h"
 
-// Writes the text of the item's prefixed stream into destPath under the item's name: 1 when the
-// file is there whole afterwards. The item's packed size must be the stream's size (see
-// ExtractText). A file that cannot be written is told in a warning and none is left behind.
-int ExtractPrefixedText(const PluginPanelItem& item, IStream* stream, const char* destPath);
+// The text of the item's prefixed stream, the bytes after its length prefix; false when the
+// item's packed size is not the stream's size (see ExtractText) or the text does not read whole.
+bool ReadPrefixedItem(const PluginPanelItem& item, IStream* stream, std::vector<uint8_t>& text);
+
+// Writes that text into destPath under the item's name: 1 when the file is there whole
+// afterwards. A file that cannot be written is told in a warning and none is left behind.
+int WritePrefixedText(const PluginPanelItem& item, const std::vector<uint8_t>& text, const char* destPath);
 
 // Whether the text at the path is one of these (by its stream's name).
 bool IsReadOnlyText(const ElementPath& path);

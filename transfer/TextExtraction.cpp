@@ -15,6 +15,7 @@
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
+#include "transfer/InflatedText.h"
 #include "transfer/InfoZip.h"
 #include "transfer/PrefixedExtraction.h"
 #include "transfer/StreamText.h"
@@ -67,9 +68,24 @@ IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, 
     return found;
 }
 
+namespace {
+
+// Layouts and the metadata text are not deflated: no envelope for them, and nothing to inflate.
+// Written only once the opening says the text was read whole.
+int ExtractPrefixed(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    std::vector<uint8_t> text;
+    if (!ReadPrefixedItem(item, stream, text)) {
+        OpeningOutcome(&plugin, 1);  // a read cut by a change of the file is told as such
+        return 0;
+    }
+    if (!OpeningOutcome(&plugin, 1)) return 0;
+    return WritePrefixedText(item, text, destPath);
+}
+
+}  // namespace
+
 int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
-    // Layouts and the metadata text are not deflated: no envelope for them.
-    if (IsPrefixedTextStream(stream)) return OpeningOutcome(&plugin, ExtractPrefixedText(item, stream, destPath));
+    if (IsPrefixedTextStream(stream)) return ExtractPrefixed(plugin, item, stream, destPath);
     std::vector<uint8_t> data;
     const bool read = ReadWholeStream(stream, data);
     if (!read) plugin.Storage.NoteFailedRead();
@@ -100,4 +116,24 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
         return 0;
     }
     return 1;
+}
+
+int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
+    if (IsPrefixedTextStream(stream)) return ExtractPrefixed(plugin, item, stream, destPath);
+    std::vector<uint8_t> data;
+    if (!ReadWholeStream(stream, data)) plugin.Storage.NoteFailedRead();
+    if (!OpeningOutcome(&plugin, 1)) return 0;
+    if (data.size() != item.PackSize) return 0;
+    char folder[kHostPathChars];
+    const DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
+    char target[kHostPathChars];
+    if (full == 0 || full >= sizeof folder || !JoinPath(target, folder, item.cFileName)) return 0;
+    bool broken = false;
+    if (WriteInflatedText(data.data(), data.size(), target, &broken)) return 1;
+    if (broken) {
+        ShowWarning("Zindle", "Error during unzip file.");
+    } else {
+        WarnCannotWriteDestination();
+    }
+    return 0;
 }

@@ -1,6 +1,6 @@
-// A text of the MD file written out as a file, as every GetFiles does it (edit, view, quick view,
-// find, copy): the stream's raw deflate data goes out wrapped in a zip envelope that the unzip
-// library extracts.
+// A text of the MD file written out as a file, as GetFiles does it: for F4 the stream's raw
+// deflate data goes out wrapped in a zip envelope that the unzip library extracts; for the
+// viewer, quick view, find and copying out it is inflated here and written straight.
 #pragma once
 
 #include <objbase.h>
@@ -23,10 +23,16 @@ void WarnCannotWriteDestination();
 // Extracts the item's stream into destPath under the item's name: 1 when the file is there
 // afterwards. The envelope is written only from bytes that were read, into destPath under the
 // stream's own name (another for a text shown under that name), and removed again once the text
-// is out. A layout or the metadata text goes out without one (ExtractPrefixedText). The item's packed size must be the
-// stream's size: an item of an older listing may carry the address of a stream since freed and
+// is out. A layout or the metadata text goes out without one (WritePrefixedText). The item's
+// packed size must be the stream's size: an item of an older listing may carry the address of a stream since freed and
 // now taken by another text. A failed unzip, and an envelope that cannot be written, are told in
 // a warning. The stream is one of the plugin's current opening: its bytes count only when the
 // opening's outcome says they were read whole, in one state of the file (OpeningOutcome warns
 // otherwise, and nothing is written).
 int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);
+
+// The same file, for the viewer, quick view, find and copying out, where no save follows: the
+// text inflated here and written into destPath under the item's name, without the envelope or
+// the libraries, once the opening's outcome says it was read whole. Data that does not inflate
+// is told as a failed unzip is, a file that cannot be written as a destination that takes none.
+int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);

@@ -13,7 +13,8 @@ enum class Lookup { None, Workbook, Numbered, Forms };
 // TypedTextOrRoot: real files keep every description under TYPEDTEXT; the root is looked at
 // when it is not there.
 enum class Parent { Root, TypedText, TypedTextOrRoot };
-enum class TypedTextUse { None, Kept, DuringListing };
+// Whether the level reads TYPEDTEXT: a file without it then lists as resultWhenTypedTextFails.
+enum class TypedTextUse { None, Reads };
 
 struct Entry {
     Lookup lookup;
@@ -25,7 +26,7 @@ struct Entry {
 struct ObjectListing {
     int level;
     TypedTextUse typedText;
-    int resultWhenTypedTextFails;  // "TYPEDTEXT" did not open
+    int resultWhenTypedTextFails;  // the file holds no "TYPEDTEXT"
     Entry entries[4];
 };
 
@@ -35,17 +36,17 @@ const ObjectListing kListings[] = {
       {Lookup::Workbook, Parent::Root, L"SUBFOLDER", &names::GroupForm},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description},
       {Lookup::Forms, Parent::Root, nullptr, nullptr}}},
-    {11, TypedTextUse::Kept, 0,
+    {11, TypedTextUse::Reads, 0,
      {{Lookup::Workbook, Parent::Root, L"DOCUMENT", &names::FormModule},
       {Lookup::Numbered, Parent::TypedText, L"TRANSACT", &names::DocumentModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
-    {12, TypedTextUse::DuringListing, 1,
+    {12, TypedTextUse::Reads, 1,
      {{Lookup::Forms, Parent::Root, nullptr, nullptr},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
     {13, TypedTextUse::None, 0,
      {{Lookup::Workbook, Parent::Root, L"REPORT", &names::ReportModule},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
-    {14, TypedTextUse::DuringListing, 1,
+    {14, TypedTextUse::Reads, 1,
      {{Lookup::Workbook, Parent::Root, L"CALCVAR", &names::ProcessingModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
     {15, TypedTextUse::None, 1,
@@ -55,7 +56,7 @@ const ObjectListing kListings[] = {
     {16, TypedTextUse::None, 1,
      {{Lookup::Forms, Parent::Root, nullptr, nullptr},
       {Lookup::Numbered, Parent::TypedTextOrRoot, L"USERHELP", &names::Description}}},
-    {17, TypedTextUse::DuringListing, 1,
+    {17, TypedTextUse::Reads, 1,
      {{Lookup::Numbered, Parent::TypedText, L"CALCALG", &names::CalcModule},
       {Lookup::Numbered, Parent::TypedText, L"USERHELP", &names::Description}}},
 };
@@ -111,16 +112,6 @@ int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, 
     FolderModel model;
     int result =
         ObjectContents(session.Elements(), file.MetadataText.get(), file.MetadataSize, level, objectId, model);
-    if (listing->typedText != TypedTextUse::None) {
-        // The levels that read TYPEDTEXT hold it open while listed.
-        IStorage* opened = session.OpenStorage({L"TYPEDTEXT"});
-        if (!opened) {
-            model.clear();
-            result = listing->resultWhenTypedTextFails;
-        } else if (listing->typedText == TypedTextUse::Kept) {
-            file.SubStorage = opened;
-        }
-    }
     AddModelItems(session, model, items, count);
     return result;
 }

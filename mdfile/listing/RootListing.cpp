@@ -62,7 +62,7 @@ int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
     }
     StorageSession& session = file.Storage;
     const ElementTree& tree = session.Elements();
-    LoadMetadataText(session, file.MetadataText, file.MetadataSize);
+    file.EnsureMetadata(true);
     const char* text = file.MetadataText.get();
     const size_t size = file.MetadataSize;
     const AccountingFacts accountingFacts = RootAccounting(tree, text, size);
@@ -74,7 +74,6 @@ int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
     }
     if (HoldsOtherTexts(tree, text, size)) AddFolderItem(items, count, names::OtherTexts, kOtherTextsLevel);
 
-    if (tree.HasStorage({L"TYPEDTEXT"})) file.SubStorage = session.OpenStorage({L"TYPEDTEXT"});
     AddModelItems(session, RootTexts(tree), items, count);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "mdfile/storage/CompoundCheck.h"
 
+#include "mdfile/storage/CompoundRead.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,21 +35,6 @@ uint32_t Get32(const uint8_t* p) {
 }
 uint64_t Get64(const uint8_t* p) { return Get32(p) | (static_cast<uint64_t>(Get32(p + 4)) << 32); }
 
-class MemorySource : public CompoundSource {
-public:
-    MemorySource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-    uint64_t Size() const override { return size_; }
-    bool Read(uint64_t offset, uint8_t* out, size_t n) override {
-        if (offset > size_ || n > size_ - offset) return false;
-        if (n) std::memcpy(out, bytes_ + offset, n);
-        return true;
-    }
-
-private:
-    const uint8_t* bytes_;
-    size_t size_;
-};
-
 // A chain of an allocation table: where each link leads. Every sector may belong to one chain
 // only, so following the chains marks their sectors: a loop, or two chains meeting, finds a
 // sector already taken, and all the chains together take no more steps than there are sectors.
@@ -73,15 +60,24 @@ class Checker {
 public:
     explicit Checker(CompoundSource& source) : source_(source), size_(source.Size()) {}
 
-    CompoundFault Run(CompoundElements* elements) {
+    CompoundFault Run(CompoundElements* elements, CompoundLayout* layout) {
         elements_ = elements;
         if (elements_) elements_->clear();
+        if (layout) layout->clear();
         CompoundFault f = ReadHeader();
         if (f == CompoundFault::None) f = ReadFat();
         if (f == CompoundFault::None) f = ReadDirectory();
         if (f == CompoundFault::None) f = ReadMiniFat();
         if (f == CompoundFault::None) f = CheckEntries();
         if (f == CompoundFault::None && elements_) CollectTree();
+        if (f == CompoundFault::None && layout) {
+            layout->sectorBytes = sectorBytes_;
+            layout->fileSize = size_;
+            layout->fat = std::move(fat_.next);
+            layout->miniFat = std::move(mini_.next);
+            layout->miniStream = std::move(miniStream_);
+            layout->miniStreamSize = miniStreamSize_;
+        }
         return f;
     }
 
@@ -200,10 +196,11 @@ private:
         const uint64_t rootSize = StreamSize(root);
         uint64_t available = 0;
         if (rootSize > 0) {
-            const int64_t n = fat_.Follow(Get32(root + 116));
+            const int64_t n = fat_.Follow(Get32(root + 116), &miniStream_);
             if (n < 0 || static_cast<uint64_t>(n) * sectorBytes_ < rootSize) return CompoundFault::BadMiniStream;
             available = rootSize;
         }
+        miniStreamSize_ = available;
         const uint64_t miniSectors = (available + kMiniSectorBytes - 1) / kMiniSectorBytes;
         if (links.size() > miniSectors) links.resize(static_cast<size_t>(miniSectors));
         mini_.next = std::move(links);
@@ -273,6 +270,7 @@ private:
         element.kind = e[66] == kStorage ? CompoundKind::Storage : CompoundKind::Stream;
         element.size = element.kind == CompoundKind::Stream ? StreamSize(e) : 0;
         element.modified = Get64(e + 108);
+        element.start = element.kind == CompoundKind::Stream ? Get32(e + 116) : 0;
         const uint16_t bytes = Get16(e + 64);
         const size_t chars = bytes >= 2 ? (bytes / 2 - 1 < 31 ? bytes / 2 - 1 : 31) : 0;
         char16_t name[31];
@@ -310,6 +308,8 @@ private:
     uint32_t sectorBytes_ = 0;
     uint32_t sectorCount_ = 0;
     Table fat_, mini_;
+    std::vector<uint32_t> miniStream_;  // the root's sectors, which hold the mini stream
+    uint64_t miniStreamSize_ = 0;
     std::unique_ptr<uint8_t[]> directory_;
     size_t entryCount_ = 0;
     CompoundElements* elements_ = nullptr;
@@ -317,13 +317,20 @@ private:
 
 }  // namespace
 
-CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements) {
-    return Checker(source).Run(elements);
+bool CompoundMemorySource::Read(uint64_t offset, uint8_t* out, size_t n) {
+    if (offset > size_ || n > size_ - offset) return false;
+    if (n) std::memcpy(out, bytes_ + offset, n);
+    return true;
 }
 
-CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements) {
-    MemorySource source(bytes, bytes ? size : 0);
-    return CheckCompoundFile(source, elements);
+CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements, CompoundLayout* layout) {
+    return Checker(source).Run(elements, layout);
+}
+
+CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements,
+                                 CompoundLayout* layout) {
+    CompoundMemorySource source(bytes, size);
+    return CheckCompoundFile(source, elements, layout);
 }
 
 std::vector<std::u16string> CompoundPath(const CompoundElements& elements, uint32_t index) {

@@ -7,7 +7,8 @@
 // allocation tables and the directory are read (never the streams' data).
 //
 // A file that passes also yields its tree of elements as the directory holds it, so that what the
-// file holds is known without asking the platform for each element.
+// file holds is known without asking the platform for each element, and where the streams' bytes
+// lie (CompoundRead.h), so that they are read without the platform too.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,18 @@ public:
     virtual uint64_t Size() const = 0;
     // Reads n bytes at offset, always within Size(); false when they cannot be read.
     virtual bool Read(uint64_t offset, uint8_t* out, size_t n) = 0;
+};
+
+// Bytes in memory as a source.
+class CompoundMemorySource : public CompoundSource {
+public:
+    CompoundMemorySource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(bytes ? size : 0) {}
+    uint64_t Size() const override { return size_; }
+    bool Read(uint64_t offset, uint8_t* out, size_t n) override;
+
+private:
+    const uint8_t* bytes_;
+    size_t size_;
 };
 
 enum class CompoundFault {
@@ -46,15 +59,19 @@ enum class CompoundFault {
 
 enum class CompoundKind : uint8_t { Storage = 1, Stream = 2 };
 
+struct CompoundLayout;  // CompoundRead.h
+
 // One element of the tree below the root: the storage that holds it (an index into the same
-// list, or kInRoot), its kind, for a stream its size, where its name lies in the names, and the
-// modification time its entry records (a file time; 0 where it records none, as for streams).
+// list, or kInRoot), its kind, for a stream its size and first sector, where its name lies in
+// the names, and the modification time its entry records (a file time; 0 where it records none,
+// as for streams).
 struct CompoundElement {
     static constexpr uint32_t kInRoot = 0xFFFFFFFF;
     uint32_t parent = kInRoot;
     CompoundKind kind = CompoundKind::Stream;
     uint16_t nameLength = 0;
     uint32_t nameAt = 0;
+    uint32_t start = 0;
     uint64_t size = 0;
     uint64_t modified = 0;
 };
@@ -78,9 +95,11 @@ struct CompoundElements {
 };
 
 // The first fault found, or None. elements, when given, receives the tree of a file that passes
-// (and is left empty for one that does not).
-CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements = nullptr);
-CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements = nullptr);
+// (and is left empty for one that does not); layout, likewise, where its streams lie.
+CompoundFault CheckCompoundFile(CompoundSource& source, CompoundElements* elements = nullptr,
+                                CompoundLayout* layout = nullptr);
+CompoundFault CheckCompoundBytes(const uint8_t* bytes, size_t size, CompoundElements* elements = nullptr,
+                                 CompoundLayout* layout = nullptr);
 
 // The names from the root down to the element at index.
 std::vector<std::u16string> CompoundPath(const CompoundElements& elements, uint32_t index);

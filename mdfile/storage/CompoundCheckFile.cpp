@@ -2,63 +2,12 @@
 // the allocation tables and the directory.
 #include "mdfile/storage/CompoundCheckFile.h"
 
-#include <cstring>
-#include <vector>
-
 #include <windows.h>
 
 #include "common/Win32Handles.h"
+#include "mdfile/storage/FileByteSource.h"
 
 namespace {
-
-// Read in blocks, one held at a time: the tables and the directory are scattered through the
-// file, and under Wine a small block costs hardly more than a sector (the call costs, not the
-// copy), while a large one costs the copy of streams' data never looked at. Sectors are 512 or
-// 4096 bytes at multiples of their size, so a sector never straddles two blocks.
-constexpr uint32_t kBlockBytes = 16u << 10;
-constexpr DWORD kReadBytes = 1u << 20;  // the most one read call asks for
-
-class FileSource : public CompoundSource {
-public:
-    FileSource(HANDLE file, uint64_t size) : file_(file), size_(size) {}
-    uint64_t Size() const override { return size_; }
-
-    bool Read(uint64_t offset, uint8_t* out, size_t n) override {
-        if (offset > size_ || n > size_ - offset) return false;
-        const uint64_t start = offset - offset % kBlockBytes;
-        if (offset + n > start + kBlockBytes) return ReadAt(offset, out, n);
-        if (!held_ || heldAt_ != start) {
-            const uint64_t left = size_ - start;
-            block_.resize(left < kBlockBytes ? static_cast<size_t>(left) : kBlockBytes);
-            held_ = ReadAt(start, block_.data(), block_.size());
-            if (!held_) return false;
-            heldAt_ = start;
-        }
-        std::memcpy(out, block_.data() + (offset - start), n);
-        return true;
-    }
-
-private:
-    bool ReadAt(uint64_t offset, uint8_t* out, size_t n) {
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(offset);
-        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) return false;
-        while (n > 0) {
-            DWORD got = 0;
-            const DWORD want = n < kReadBytes ? static_cast<DWORD>(n) : kReadBytes;
-            if (!ReadFile(file_, out, want, &got, nullptr) || got == 0) return false;
-            out += got;
-            n -= got;
-        }
-        return true;
-    }
-
-    HANDLE file_;
-    uint64_t size_;
-    std::vector<uint8_t> block_;
-    uint64_t heldAt_ = 0;
-    bool held_ = false;
-};
 
 // A Win32 failure as the storage functions report the same failure.
 HRESULT OpenFailure(DWORD error) {
@@ -98,15 +47,18 @@ bool SameFileState(const CheckedFile& a, const CheckedFile& b) {
 }
 
 HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
-                                bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known) {
+                                bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known,
+                                CompoundLayout* layout, FileHandle* keep) {
     if (read) *read = false;
     if (seen) *seen = CheckedFile{};
     CheckedFile last = passed;
     passed = CheckedFile{};
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
-    // Shared both ways, so that the check never stands in the way of a program that has the
-    // file open: whether the file can be had exclusively is for the open itself to find out.
-    FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    // Shared for reading and for deleting (a save replaces the file whole): the check, and the
+    // reads of one call through its handle, stand in the way of no reader and of no save that
+    // replaces the file. Writing is not shared: a file another program holds for writing is in
+    // use, and no write can change the bytes under a call's reads.
+    FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
@@ -121,13 +73,15 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
     if (seen) *seen = now;
     if (SameFileState(now, last) || (known && Settled(now.written) && known(now))) {
         passed = now;
+        if (keep) *keep = std::move(file);
         return S_OK;
     }
-    FileSource source(file.Get(), now.size);
+    FileByteSource source(file.Get(), now.size);
     if (read) *read = true;
-    switch (CheckCompoundFile(source, elements)) {
+    switch (CheckCompoundFile(source, elements, layout)) {
         case CompoundFault::None:
             if (Settled(now.written)) passed = now;
+            if (keep) *keep = std::move(file);
             return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
         // No compound file at all: what the open would say of it.

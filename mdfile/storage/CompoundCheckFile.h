@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 
+#include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheck.h"
 
 // What tells one state of a file from another: the file itself (volume and index), its size and
@@ -35,6 +36,10 @@ bool SameFileState(const CheckedFile& a, const CheckedFile& b);
 // when the file could not be asked). known, when given, tells a state of a file that passed the
 // check before and whose tree the caller still holds: a file found in such a state, written
 // more than two seconds before, is not read either (read stays false, passed is set).
+// layout, when given, receives where the streams lie along with elements. keep, when given,
+// receives the handle the check read through, for a file that passes: opened for reading and
+// shared for reading and deleting, so that the streams are read through it later.
 HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements = nullptr,
                                 bool* read = nullptr, CheckedFile* seen = nullptr,
-                                const std::function<bool(const CheckedFile&)>& known = {});
+                                const std::function<bool(const CheckedFile&)>& known = {},
+                                CompoundLayout* layout = nullptr, FileHandle* keep = nullptr);

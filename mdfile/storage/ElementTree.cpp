@@ -34,11 +34,12 @@ uint32_t ElementTree::Hash(uint32_t parent, const wchar_t* upperName, size_t len
     return h ^ (h >> 15);
 }
 
-void ElementTree::Assign(CompoundElements elements) {
+void ElementTree::Assign(CompoundElements elements, CompoundLayout layout) {
     Clear();
     static std::atomic<uint64_t> taken{0};  // trees are made on the host's threads alike
     generation_ = ++taken;
     elements_ = std::move(elements);
+    layout_ = std::move(layout);
     // Plain letters upper-cased here, any other name by the platform.
     upper_.assign(elements_.names.begin(), elements_.names.end());
     for (const CompoundElement& e : elements_.list) {
@@ -72,6 +73,7 @@ void ElementTree::Assign(CompoundElements elements) {
 void ElementTree::Clear() {
     generation_ = 0;
     elements_.clear();
+    layout_.clear();
     upper_.clear();
     slots_.clear();
 }

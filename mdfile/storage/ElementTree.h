@@ -1,6 +1,7 @@
 // The MD file's elements as its directory held them when the file was opened (the compound
 // file check reads the directory anyway): which storages and streams exist, answered without
-// asking the platform, which opens an element for each question.
+// asking the platform, which opens an element for each question; and where each stream's bytes
+// lie, so that they are read without the platform too.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "mdfile/storage/CompoundCheck.h"
+#include "mdfile/storage/CompoundRead.h"
 #include "mdfile/storage/StorageSession.h"
 
 class ElementTree {
@@ -15,7 +17,7 @@ public:
     static constexpr uint32_t kNone = 0xFFFFFFFF;  // no such element
     static constexpr uint32_t kRoot = 0xFFFFFFFE;  // the root storage, as a parent
 
-    void Assign(CompoundElements elements);
+    void Assign(CompoundElements elements, CompoundLayout layout = {});
     void Clear();
 
     // The storage or stream of that name (zero-terminated; names compare without case, as the
@@ -38,6 +40,9 @@ public:
     uint64_t RecordedTime(uint32_t index) const;
 
     size_t Size() const { return elements_.size(); }
+    // The element at index (an index below Size()) and where the streams lie.
+    const CompoundElement& Element(uint32_t index) const { return elements_.list[index]; }
+    const CompoundLayout& Layout() const { return layout_; }
     // Tells one taking of a tree from every other in the process (0: none taken): what is
     // worked out from a tree holds for as long as its generation stays.
     uint64_t Generation() const { return generation_; }
@@ -52,6 +57,7 @@ private:
     static uint32_t Hash(uint32_t parent, const wchar_t* upperName, size_t length);
 
     CompoundElements elements_;
+    CompoundLayout layout_;
     uint64_t generation_ = 0;
     std::wstring upper_;           // the names, upper-cased, where elements_ has them
     std::vector<uint32_t> slots_;  // open addressing by (parent, upper-cased name): element or kNone

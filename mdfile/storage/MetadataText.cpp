@@ -1,5 +1,6 @@
 #include "mdfile/storage/MetadataText.h"
 
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdOpening.h"
 
 #include <new>
@@ -20,16 +21,17 @@ bool MayHoldMetadata(const wchar_t* fileName) {
     // The check reads only the directory; its tree is kept for the opening that follows.
     CheckedFile passed;
     CompoundElements found;
+    CompoundLayout layout;  // the tree kept is read through by the openings that take it
     bool read = false;
     std::shared_ptr<const ElementTree> tree;
     const auto known = [&tree](const CheckedFile& state) {
         tree = kept_trees::Find(state);
         return tree != nullptr;
     };
-    if (CheckCompoundFileOnDisk(fileName, passed, &found, &read, nullptr, known) != S_OK) return true;
+    if (CheckCompoundFileOnDisk(fileName, passed, &found, &read, nullptr, known, &layout) != S_OK) return true;
     if (read) {
         auto fresh = std::make_shared<ElementTree>();
-        fresh->Assign(std::move(found));
+        fresh->Assign(std::move(found), std::move(layout));
         if (passed.valid) kept_trees::Keep(passed, fresh);
         tree = fresh;
     }
@@ -66,11 +68,15 @@ bool LoadMetadataText(StorageSession& session, std::unique_ptr<char[]>& text, si
     return true;
 }
 
-void MdOpening::EnsureMetadata() {
-    if (!MetadataText) LoadMetadataText(Storage, MetadataText, MetadataSize);
+void MdOpening::EnsureMetadata(bool current) {
+    const uint64_t generation = Storage.Elements().Generation();
+    if (MetadataText && (!current || MetadataOf == generation)) return;
+    LoadMetadataText(Storage, MetadataText, MetadataSize);
+    MetadataOf = MetadataText ? generation : 0;
 }
 
 void MdOpening::DropMetadata() {
     MetadataText.reset();
     MetadataSize = 0;
+    MetadataOf = 0;
 }

@@ -8,6 +8,8 @@
 #include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 #include "mdfile/storage/ElementTree.h"
+#include "mdfile/storage/ReaderStream.h"
+#include "mdfile/storage/StreamReader.h"
 
 std::wstring ElementKey(const ElementPath& path, size_t count) {
     std::wstring key;
@@ -126,14 +128,20 @@ bool HeldForWriting(const wchar_t* fileName) {
 
 bool IsBusy(HRESULT hr) { return hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION; }
 
+std::wstring FullPath(const wchar_t* fileName) {
+    wchar_t full[MAX_PATH + 1];
+    const DWORD n = GetFullPathNameW(fileName, MAX_PATH + 1, full, nullptr);
+    return n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(fileName);
+}
+
 }  // namespace
 
-HRESULT StorageSession::Open(const wchar_t* fileName) {
-    Close();
+HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file, uint64_t* size) {
     // The platform's storage spins for good on some damaged files: it never sees one. The check
     // reads the whole directory, and the tree it finds there is kept for as long as the file
     // stays in the state it passed in.
     CompoundElements found;
+    CompoundLayout layout;
     bool read = false;
     CheckedFile seen;
     std::shared_ptr<const ElementTree> kept;
@@ -141,7 +149,7 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
         kept = kept_trees::Find(state);
         return kept != nullptr;
     };
-    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read, &seen, known);
+    HRESULT hr = CheckCompoundFileOnDisk(fileName, checked_, &found, &read, &seen, known, &layout, file);
     if (hr != S_OK) {
         elements_ = std::make_shared<ElementTree>();
         // A file another program is writing may read as damaged, or short, part way through.
@@ -153,57 +161,89 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     }
     if (read) {
         auto tree = std::make_shared<ElementTree>();
-        tree->Assign(std::move(found));
+        tree->Assign(std::move(found), std::move(layout));
         elements_ = tree;
         // Kept only for a state the check will take again (settled).
         if (checked_.valid) kept_trees::Keep(checked_, elements_);
     } else if (kept) {
         elements_ = kept;
     }
-    // The file the check read, as its handle told it: the same file the open below is given.
+    // The file the check read, as its handle told it: the same file the reads or the open use.
     file_.known = seen.valid;
     file_.volume = seen.volume;
     file_.indexHigh = seen.indexHigh;
     file_.indexLow = seen.indexLow;
+    if (size) *size = seen.size;
+    written_ = seen.written;
+    path_ = FullPath(fileName);
+    openedIn_ = seen;
+    return S_OK;
+}
+
+namespace {
+
+uint64_t NextOpening() {
+    static std::atomic<uint64_t> openings{0};
+    return ++openings;
+}
+
+}  // namespace
+
+HRESULT StorageSession::Open(const wchar_t* fileName) {
+    Close();
+    FileHandle file;
+    uint64_t size = 0;
+    const HRESULT hr = Check(fileName, &file, &size);
+    if (hr != S_OK) return hr;
+    CheckedFile state;
+    state.valid = file_.known;
+    state.volume = file_.volume;
+    state.indexHigh = file_.indexHigh;
+    state.indexLow = file_.indexLow;
+    state.written = written_;
+    state.size = size;
+    reader_ = std::make_shared<StreamReader>(fileName, state, std::move(file), elements_);
+    open_ = true;
+    opening_ = NextOpening();
+    return S_OK;
+}
+
+HRESULT StorageSession::OpenForSaving(const wchar_t* fileName) {
+    Close();
+    HRESULT hr = Check(fileName, nullptr, nullptr);
+    if (hr != S_OK) return hr;
     ComPtr<IStorage> root;
     hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, root.Receive());
     if (hr == STG_E_ACCESSDENIED) {
         hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
         readOnly_ = hr == S_OK;
     }
-    if (IsBusy(hr)) return kFileBusy;
-    if (hr != S_OK) return hr;
+    if (IsBusy(hr)) hr = kFileBusy;
     // Held now, the file can change no more; it must still be the state the check read.
-    wchar_t full[MAX_PATH + 1];
-    const DWORD n = GetFullPathNameW(fileName, MAX_PATH + 1, full, nullptr);
-    path_ = n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(fileName);
-    openedIn_ = FileStateOf(path_.c_str());
-    if (!SameFileState(openedIn_, seen)) {
-        root.Reset();
-        readOnly_ = false;
-        file_ = FileId{};
-        elements_ = std::make_shared<ElementTree>();
-        return kFileBusy;
+    if (hr == S_OK && !SameFileState(FileStateOf(path_.c_str()), openedIn_)) hr = kFileBusy;
+    if (hr != S_OK) {
+        Close();
+        return hr;
     }
-    static std::atomic<uint64_t> openings{0};
     root_ = std::move(root);
-    opening_ = ++openings;
+    open_ = true;
+    opening_ = NextOpening();
     return S_OK;
 }
 
 HRESULT StorageSession::Outcome() const {
-    if (!root_) return E_UNEXPECTED;
+    if (!open_) return E_UNEXPECTED;
     if (!SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
-    return failed_ ? STG_E_READFAULT : S_OK;
+    return failed_ || (reader_ && reader_->Failed()) ? STG_E_READFAULT : S_OK;
 }
 
 void StorageSession::NoteOwnWrite() {
-    if (root_) openedIn_ = FileStateOf(path_.c_str());
+    if (open_) openedIn_ = FileStateOf(path_.c_str());
 }
 
 const ElementTree& StorageSession::Elements() const {
     static const ElementTree kNothing;
-    return root_ ? *elements_ : kNothing;
+    return open_ ? *elements_ : kNothing;
 }
 
 std::vector<ElementPath> StorageSession::OpenedStreams() const {
@@ -219,6 +259,8 @@ void StorageSession::Close() {
     streamAt_.clear();
     streamOf_.clear();
     root_.Reset();
+    reader_.reset();
+    open_ = false;
     readOnly_ = false;
     file_ = FileId{};
     path_.clear();
@@ -254,10 +296,20 @@ IStorage* StorageSession::OpenStorage(const ElementPath& path) {
 }
 
 IStream* StorageSession::OpenStream(const ElementPath& path) {
-    if (!root_ || path.empty()) return nullptr;
+    if (!open_ || path.empty()) return nullptr;
     std::wstring key = ElementKey(path, path.size());
     auto at = streamAt_.find(key);
     if (at != streamAt_.end()) return streams_[at->second].stream.Get();
+    if (reader_) {
+        const uint32_t element = elements_->FindStream(path);
+        if (element == ElementTree::kNone) return nullptr;
+        ComPtr<IStream> stream = ComPtr<IStream>::Adopt(new ReaderStream(reader_, element));
+        IStream* raw = stream.Get();
+        streamAt_.emplace(key, streams_.size());
+        streamOf_.emplace(raw, streams_.size());
+        streams_.push_back({std::move(key), path, std::move(stream)});
+        return raw;
+    }
     ElementPath parentPath(path.begin(), path.end() - 1);
     IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
     if (!parent) return nullptr;
@@ -271,6 +323,33 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     streamOf_.emplace(raw, streams_.size());
     streams_.push_back({std::move(key), path, std::move(stream)});
     return raw;
+}
+
+void StorageSession::ReleaseFile() {
+    if (reader_) reader_->Release();
+    if (root_) Close();  // a save's exclusive opening ends with its call
+}
+
+bool StorageSession::ReadStreamBytes(const ElementPath& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!open_) return false;
+    if (reader_) {
+        const uint32_t element = elements_->FindStream(path);
+        return element != ElementTree::kNone && reader_->ReadWhole(element, bytes);
+    }
+    IStream* stream = OpenStream(path);
+    STATSTG stat{};
+    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.HighPart != 0) return false;
+    bytes.resize(stat.cbSize.LowPart);
+    LARGE_INTEGER start{};
+    ULONG got = 0;
+    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK ||
+        (!bytes.empty() && (stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got) != S_OK ||
+                            got != bytes.size()))) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 const ElementPath* StorageSession::PathOf(const IStream* stream) const {

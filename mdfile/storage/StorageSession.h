@@ -1,9 +1,14 @@
-// One opening of an MD file: its root storage and every storage and stream opened under it.
+// One opening of an MD file, and every stream opened in it.
 //
-// Elements are opened exclusively, so an element that is open cannot be opened again; the
-// session therefore hands out the element it already holds. Releasing a storage reverts what
-// was opened under it, so everything stays open together until the session ends (the next
-// reopen of the file, or the instance's close), and is then released, children first.
+// An opening for reading (Open: listings, viewing, finding, copying out) reads the file by its
+// own structure through a handle shared every way, and holds nothing against anyone. An opening
+// for saving (OpenForSaving) has the platform's structured storage open the file exclusively,
+// as a save must, and opens its storages and streams through it.
+//
+// The platform's elements are opened exclusively, so an element that is open cannot be opened
+// again; the session therefore hands out the element it already holds. Releasing a storage
+// reverts what was opened under it, so everything stays open together until the session ends
+// (the next reopen of the file, or the instance's close), and is then released, children first.
 #pragma once
 
 #include <memory>
@@ -14,9 +19,11 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 
 class ElementTree;
+class StreamReader;
 
 // Which file a name leads to, by the file system's identity (volume and file index): a file
 // replaced or deleted by another program is told apart from the one that was opened.
@@ -55,17 +62,21 @@ public:
     StorageSession& operator=(const StorageSession&) = delete;
     ~StorageSession();
 
-    // Ends the current session, then opens the file (a name relative to the current directory
-    // or a full path) once its structure has passed the compound file check. The check and the
-    // tree it found are kept for the process for the last few files that passed it (KeptTrees):
-    // another session opening one of them in the same state takes the tree and does not read the
-    // file again. Returns the
-    // result of StgOpenStorage; STG_E_DOCFILECORRUPT for a file that fails the check, and the
-    // failure to read it when it cannot be read. A file whose read-write open is refused for
-    // want of access is opened for reading only (ReadOnly() then tells). kFileBusy, with
-    // nothing open, when another program holds the file or wrote it while it was checked and
-    // opened: a check that fails on such a file says nothing of the file at rest.
+    // Ends the current session, then opens the file (a full path) for reading once its
+    // structure has passed the compound file check. The check and the tree it found are kept
+    // for the process for the last few files that passed it (kept_trees): another session
+    // opening one of them in the same state takes the tree and does not read the file again.
+    // S_OK; STG_E_DOCFILECORRUPT for a file that fails the check, STG_E_FILEALREADYEXISTS for
+    // one that is no compound file, and the failure to open or read it otherwise. kFileBusy,
+    // with nothing open, when another program holds the file or wrote it while it was checked:
+    // a check that fails on such a file says nothing of the file at rest.
     HRESULT Open(const wchar_t* fileName);
+    // Ends the current session, then checks the file as Open does and has the platform's
+    // storage open it exclusively, for a save. Returns the result of StgOpenStorage, or the
+    // check's failure. A file whose read-write open is refused for want of access is opened for
+    // reading only (ReadOnly() then tells). kFileBusy, with nothing open, when another program
+    // holds the file, or the file held is no longer the state the check read.
+    HRESULT OpenForSaving(const wchar_t* fileName);
     // The opening's outcome, asked once a listing or an extraction has read what it needs:
     // S_OK when the file is still in the state it was opened in and every element its directory
     // holds opened and read; kFileBusy when the file changed meanwhile (another program wrote
@@ -76,23 +87,35 @@ public:
     void NoteFailedRead() { failed_ = true; }
     // This opening wrote the file itself (a save): the state it is held to is the one now.
     void NoteOwnWrite();
+    // The opening is for saving (Root() is the platform's root storage).
+    bool Saving() const { return root_.Get() != nullptr; }
     // Releases every element, children first, and the root.
     void Close();
     // This opening's number, unique in the process (0 when nothing is open): what was handed
     // out from one opening is known by it, as addresses of released elements are taken again.
-    uint64_t Opening() const { return root_ ? opening_ : 0; }
+    uint64_t Opening() const { return open_ ? opening_ : 0; }
 
+    // The platform's root storage of an opening for saving; null otherwise.
     IStorage* Root() const { return root_.Get(); }
     bool ReadOnly() const { return readOnly_; }
+    bool IsOpen() const { return open_; }
     // The file this session opened, as it was identified right before the open.
     const FileId& File() const { return file_; }
     // The file's elements as its directory held them at the open: what exists is told without
     // opening it. Empty while nothing is open.
     const ElementTree& Elements() const;
-    // The storage or stream at the path, opened on first use; null when any step fails.
-    // The session keeps the reference.
+    // The storage (of an opening for saving) or stream at the path, opened on first use; null
+    // when any step fails. The session keeps the reference. A stream of an opening for
+    // reading is read from the file by its chain, and refuses every change.
     IStorage* OpenStorage(const ElementPath& path);
     IStream* OpenStream(const ElementPath& path);
+    // The bytes of the stream at the path as stored; false (bytes empty) when there is none
+    // there or it cannot all be read.
+    bool ReadStreamBytes(const ElementPath& path, std::vector<uint8_t>& bytes);
+    // An opening for reading lets go of the file's handle until its next read, which takes the
+    // file again only in the state it was opened in; an opening for saving ends. Called at the
+    // end of every call from the host, so that between calls the file is held against nobody.
+    void ReleaseFile();
     // The path of a stream this session handed out; null for any other pointer.
     const ElementPath* PathOf(const IStream* stream) const;
     // The streams opened in this session, in opening order (what a listing cost).
@@ -110,13 +133,18 @@ private:
     };
 
     DWORD ElementMode() const { return readOnly_ ? kReadOnlyElementMode : kElementMode; }
+    // The check, and the tree it found or the kept one; the handle it read through into file.
+    HRESULT Check(const wchar_t* fileName, FileHandle* file, uint64_t* size);
 
     CheckedFile checked_;  // the file's state when it last passed the structure check
-    ComPtr<IStorage> root_;
+    bool open_ = false;
+    std::shared_ptr<StreamReader> reader_;  // an opening for reading
+    ComPtr<IStorage> root_;                  // an opening for saving
     std::shared_ptr<const ElementTree> elements_;  // shared with the trees kept for the process
     bool readOnly_ = false;
     uint64_t opening_ = 0;
     FileId file_;
+    FILETIME written_{};     // the file's write time, as the check found it
     std::wstring path_;      // the file's full name, for the outcome's look at it
     CheckedFile openedIn_;   // the file's state when it was opened
     bool failed_ = false;    // an element the directory holds did not open or read

@@ -2,6 +2,7 @@
 // configuration has some, the global module and the description.
 #include <windows.h>
 
+#include "common/Win32Handles.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
 
@@ -188,16 +189,25 @@ TEST_F(RootListing, FileThatDoesNotOpenGivesTheWarningAndNothing) {
     EXPECT_EQ(Warnings(), 2u);
 }
 
-TEST_F(RootListing, FileHeldByAnotherPanelGivesTheWarning) {
+// Listings read the file through a handle shared every way: another panel on the same file lists
+// at once. A program that holds the file exclusively is told as such, until it lets go.
+TEST_F(RootListing, TwoPanelsListOneFileAtOnceAndAFileHeldExclusivelyGivesTheWarning) {
     std::string path = WriteFixture(CompleteConfig());
     auto first = OpenPanel(path);
     auto second = OpenPanel(path);
     ASSERT_TRUE(first && second);
     ASSERT_EQ(first->List(), 1);
-    EXPECT_EQ(second->List(), 0);
-    EXPECT_EQ(Warnings(), 1u);
-    // Once the first lets go, the second opens it.
-    first->Close();
+    EXPECT_EQ(second->List(), 1);
+    EXPECT_EQ(first->List(), 1);
+    EXPECT_EQ(second->Items().size(), 10u);
+    EXPECT_EQ(Warnings(), 0u);
+    {
+        const FileHandle held(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held.Valid());
+        EXPECT_EQ(second->List(), 0);
+        EXPECT_EQ(Warnings(), 1u);
+    }
     EXPECT_EQ(second->List(), 1);
     EXPECT_EQ(second->Items().size(), 10u);
 }

@@ -77,8 +77,8 @@ protected:
 };
 
 // Seen in the file manager: right panel on b/1CV7.MD, left on a/1CV7.MD left by ".." at its
-// root, the settings dialog confirmed: the host updates the open panel, whose listing leaves
-// b's folder current, and offers a/1CV7.MD by its full name without making a's folder current.
+// root, the settings dialog confirmed: the host updates the open panel with b's folder current,
+// and offers a/1CV7.MD by its full name without making a's folder current.
 // The file offered is the one opened, not the one of that name in the current directory.
 TEST_F(TwoPanels, AFileOfferedAfterTheSettingsDialogIsTheOneNamedNotTheOneInTheCurrentFolder) {
     auto right = host_->OpenFile(fileB_);
@@ -94,7 +94,9 @@ TEST_F(TwoPanels, AFileOfferedAfterTheSettingsDialogIsTheOneNamedNotTheOneInTheC
     host_->DialogAnswers.push_back({{}, kConfirmItem});
     ASSERT_EQ(host_->Configure(), 1);
     ASSERT_EQ(right->List(), 1);
-    ASSERT_EQ(host::CurrentDirectory(), folderB_);
+    // The listings open the file by its full path and leave the current folder alone: here it
+    // is b's as the host left it.
+    ASSERT_TRUE(SetCurrentDirectoryA(folderB_.c_str()));
 
     const size_t mark = host_->Messages.size();
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -125,33 +127,34 @@ TEST_F(TwoPanels, ABareNameIsLookedForInTheCurrentFolderAndAMissingFolderNamesNo
     EXPECT_EQ(host::CurrentDirectory(), folderA_);  // an offer leaves it as it was
 }
 
-// One file in both panels: the first holds it open, and the second is told that another of the
-// plugin's panels has it, not sent looking for another program. Once the first is closed, the
-// second opens it.
-TEST_F(TwoPanels, OneFileInBothPanelsSaysThatTheOtherPanelHasIt) {
+// One file in both panels: no panel holds the file between the host's calls, so both list it
+// (the other panel's "in use" box is left for a panel caught holding it for a save). A file
+// held by another program is still said to be, and is listed once let go.
+TEST_F(TwoPanels, OneFileInBothPanelsIsListedByBothAndAnotherProgramsHoldIsSaidSo) {
     auto first = host_->OpenFile(fileA_);
     ASSERT_TRUE(first);
     ASSERT_EQ(first->List(), 1);
     auto second = host_->OpenFile(fileA_);
     ASSERT_TRUE(second);
     size_t mark = host_->Messages.size();
-    EXPECT_EQ(second->List(), 0);
-    EXPECT_EQ(LinesSince(mark),
-              std::vector<std::string>{"MD File: The MD file is in use by another Zindle panel. Close it there to open it here."});
-
-    // A file held by another program is still said to be.
-    auto third = host_->OpenFile(fileB_);
-    ASSERT_TRUE(third);
-    const FileHandle other(CreateFileA(fileB_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(other.Valid());
-    mark = host_->Messages.size();
-    EXPECT_EQ(third->List(), 0);
-    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"MD File: The MD file is in use by another program."});
-
-    first->Close();
-    mark = host_->Messages.size();
     EXPECT_EQ(second->List(), 1);
     EXPECT_EQ(GlobalModuleLength(*second), 4u);
+    EXPECT_EQ(first->List(), 1);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{});
+
+    auto third = host_->OpenFile(fileB_);
+    ASSERT_TRUE(third);
+    {
+        const FileHandle other(
+            CreateFileA(fileB_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(other.Valid());
+        mark = host_->Messages.size();
+        EXPECT_EQ(third->List(), 0);
+        EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"MD File: The MD file is in use by another program."});
+    }
+    mark = host_->Messages.size();
+    EXPECT_EQ(third->List(), 1);
+    EXPECT_EQ(GlobalModuleLength(*third), 17u);  // "// the other file"
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{});
 }
 

@@ -54,7 +54,6 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     EXPECT_STREQ(p->CurDir, "");
     EXPECT_EQ(p->MetadataText, nullptr);
     EXPECT_EQ(p->RootStorage(), nullptr);
-    EXPECT_EQ(p->SubStorage, nullptr);
     EXPECT_EQ(p->EditStream, nullptr);
     EXPECT_EQ(p->Level, 0);
     EXPECT_TRUE(p->Entered.empty());

@@ -93,20 +93,23 @@ TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
     for (int i = 0; i < 600 && !host::FileExists(ready); ++i) Sleep(50);
     ASSERT_TRUE(host::FileExists(ready)) << "the first command's editor did not start";
 
-    // The second command, while the first holds the file in its editor.
+    // The second command, while the first has the text in its editor: nothing holds the file
+    // then, and the second reads and stores.
     RunOptions text;
     text.input = "// из второго\r\n";
     Outcome second = Host({"put", book_, kSmallModule}, text);
-    EXPECT_EQ(second.status, 3) << second.err;
-    EXPECT_NE(second.err.find("is in use by another program (or another zindle)"), std::string::npos) << second.err;
+    EXPECT_EQ(second.status, 0) << second.err;
     Outcome reader = Host({"cat", book_, kSmallModule});
-    EXPECT_EQ(reader.status, 3) << reader.err;
+    EXPECT_EQ(reader.status, 0) << reader.err;
 
+    // The first's save would lose the second's text: it is refused, and the second's stays. The
+    // second's save put a new version at the name (a copy renamed over the file), so the first
+    // finds another file there.
     ASSERT_TRUE(host::WriteWholeFile(go, ""));
     Outcome done = first.Wait();
-    ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(done.out, std::string("stored: ") + kSmallModule + "\n");
-    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(*config_.documents[0].module + "// из первого\r\n"));
+    EXPECT_NE(done.status, 0) << done.out;
+    EXPECT_NE(done.err.find("replaced or deleted since the text was extracted"), std::string::npos) << done.err;
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
     auto after = Streams(file_);
     ASSERT_EQ(after.size(), streams.size());
     for (const auto& [path, bytes] : streams) {
@@ -114,10 +117,12 @@ TEST_F(HostSharing, TwoCommandsOnOneFileAtOnceLoseNothing) {
         EXPECT_EQ(after[path], bytes) << path;
     }
 
-    // Tried again once the first is done, the second goes through.
-    Outcome again = Host({"put", book_, kSmallModule}, text);
+    // Stored again once the first is done, the first's text goes through.
+    RunOptions firsts;
+    firsts.input = "// из первого\r\n";
+    Outcome again = Host({"put", book_, kSmallModule}, firsts);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(text.input));
+    EXPECT_EQ(InflatedText(file_, kSmallModuleStream), Cp1251(firsts.input));
 }
 
 std::string TempFolder() {

@@ -97,14 +97,14 @@ check "naming the path as typed" grep -qx "zindle: cannot write нет/Б.MD" er
 "$wrapper" --version >out 2>err
 check "--version names the program and the plugin" grep -q "^plugin [0-9.]* " out
 
-# A second command while the first holds the file in its editor.
+# A second command while the first has a text in its editor: nothing holds the file then.
 EDITOR="touch '$work/ready'; sleep 3; true" "$wrapper" edit "папка/Книга.MD" "$path" >edit.out 2>&1 &
 first=$!
 for _ in $(seq 100); do [ -f "$work/ready" ] && break; sleep 0.1; done
 "$wrapper" ls "папка/Книга.MD" >out 2>err
 status=$?
 wait "$first"
-check "a file in use gives status 3" test "$status" -eq 3
-check "and says so" grep -q "^zindle: папка/Книга.MD is in use by another program" err
+check "a second command lists while the first edits" test "$status" -eq 0
+check "and lists the file" test -s out
 
 [ "$failures" -eq 0 ]

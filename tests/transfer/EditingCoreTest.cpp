@@ -14,6 +14,7 @@
 #include "tests/support/ListedText.h"
 #include "tests/support/TestSupport.h"
 #include "transfer/FolderIdentity.h"
+#include "transfer/StreamText.h"
 #include "ziplibs/ZipFormat.h"
 
 namespace {
@@ -57,6 +58,7 @@ protected:
         ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
         ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
         plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
+        plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
         ASSERT_TRUE(plugin_.EditFile.known);
         plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
         ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
@@ -170,12 +172,64 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
     ASSERT_EQ(plugin_.RootStorage(), nullptr);
     EXPECT_EQ(Put("G"), 1);
-    EXPECT_NE(plugin_.RootStorage(), nullptr);
+    EXPECT_TRUE(plugin_.Storage.IsOpen());  // the new version, opened for reading
     // The saved file's folder is still current, and only the saved file is in it.
     EXPECT_EQ(host::CurrentDirectory(), edit_.Path());
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
     plugin_.Storage.Close();
     EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), "Перем Б;\r\n");
+}
+
+// A save puts another file at the name (the copy renamed over it): the panel takes that file as
+// its own, so its next read and its next save go through, while a file another program puts
+// there afterwards is still refused.
+TEST_F(EditingCore, AfterASaveThePanelsOwnNewVersionIsTakenAndAnotherProgramsIsNot) {
+    plugin_.EditPath = kGlobalModule;
+    plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    const FileId before = IdentifyMdFile(&plugin_);
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
+    ASSERT_EQ(Put("G"), 1);
+    EXPECT_FALSE(IdentifyMdFile(&plugin_).SameAs(before));
+    EXPECT_TRUE(plugin_.EditFile.SameAs(IdentifyMdFile(&plugin_)));
+    const std::string saved = StreamBytes(file_, kGlobalModule);
+    EXPECT_EQ(std::string(plugin_.EditStored.begin(), plugin_.EditStored.end()), saved);
+    // The end of the host's call lets the file go; the stream takes the new version again.
+    plugin_.Storage.ReleaseFile();
+    ASSERT_NE(plugin_.EditStream, nullptr);
+    std::vector<uint8_t> through;
+    ASSERT_TRUE(ReadWholeStream(plugin_.EditStream, through));
+    EXPECT_EQ(std::string(through.begin(), through.end()), saved);
+
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем В;\r\n"));
+    ASSERT_EQ(Put("G"), 1);
+    EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), "Перем В;\r\n");
+
+    // Another program replaces the file by one of its own.
+    const std::string theirs = md_.File("THEIRS.MD");
+    host::MdConfig config;
+    config.globalModule = "Перем Чужая;\r\n";
+    ASSERT_TRUE(host::WriteMdFile(config, theirs));
+    const std::string theirText = StreamBytes(theirs, kGlobalModule);
+    plugin_.Storage.Close();
+    ASSERT_TRUE(MoveFileExA(theirs.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Г;\r\n"));
+    EXPECT_EQ(Put("G"), 0);
+    EXPECT_EQ(StreamBytes(file_, kGlobalModule), theirText);
+}
+
+// Nothing holds the file while its text is edited: a save over a text another program changed
+// since the extraction would lose that change, and is refused.
+TEST_F(EditingCore, ASaveOverATextChangedSinceItWasExtractedIsRefused) {
+    plugin_.EditPath = kGlobalModule;
+    plugin_.EditFileName = "G";
+    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
+    plugin_.EditStored = {0x03, 0x00};  // another text's bytes
+    EXPECT_EQ(Put("G"), 0);
+    plugin_.Storage.Close();
+    EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
+    EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
 }
 
 TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {

@@ -18,7 +18,7 @@ namespace bench {
 namespace {
 
 // Bump when the files made for the same parameters change.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;  // 2: every workbook holds a layout, the root a metadata text
 
 // A small deterministic generator: the same parameters give the same file on every machine.
 class Random {

@@ -22,6 +22,7 @@ int RunWhileBusy(const HostOptions& options, const std::function<int()>& command
     // Tries spread out, so that two waiting programs do not keep meeting.
     unsigned pause = 50 + GetCurrentProcessId() % 50;
     for (;;) {
+        DWORD wait = 0;
         HoldOutput();
         try {
             const int status = command();
@@ -30,12 +31,15 @@ int RunWhileBusy(const HostOptions& options, const std::function<int()>& command
         } catch (const Failure& f) {
             const bool busy = f.status == kStatusInUse;
             ReleaseOutput(!busy);
-            if (!busy || !f.mayRetry || GetTickCount() - start + pause > limit) throw;
+            // The last try falls at the time given, not a pause before it.
+            const DWORD elapsed = GetTickCount() - start;
+            if (!busy || !f.mayRetry || elapsed >= limit) throw;
+            wait = limit - elapsed < pause ? limit - elapsed : pause;
         } catch (...) {
             ReleaseOutput(true);
             throw;
         }
-        Sleep(pause);
+        Sleep(wait);
         if (pause < 800) pause *= 2;
     }
 }

@@ -233,7 +233,7 @@ HRESULT StorageSession::OpenForSaving(const wchar_t* fileName) {
 
 HRESULT StorageSession::Outcome() const {
     if (!open_) return E_UNEXPECTED;
-    if (!SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
+    if ((reader_ && reader_->Busy()) || !SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
     return failed_ || (reader_ && reader_->Failed()) ? STG_E_READFAULT : S_OK;
 }
 

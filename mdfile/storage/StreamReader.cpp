@@ -11,7 +11,12 @@ bool StreamReader::EnsureOpen() {
     // Shared as the check shares it (CompoundCheckFile).
     FileHandle file(CreateFileW(fileName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return false;
+    if (!file.Valid()) {
+        // Another program holds the file (a save of its own): the file is in use, not unreadable.
+        const DWORD e = GetLastError();
+        if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) busy_ = true;
+        return false;
+    }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.Get(), &info)) return false;
     CheckedFile now;

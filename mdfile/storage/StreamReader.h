@@ -34,6 +34,8 @@ public:
     void Release();
     // A read asked of this reader failed or came short (the file changed, or a chain is broken).
     bool Failed() const { return failed_; }
+    // A read found the file held by another program.
+    bool Busy() const { return busy_; }
 
 private:
     bool EnsureOpen();
@@ -44,4 +46,5 @@ private:
     std::unique_ptr<FileByteSource> source_;
     std::shared_ptr<const ElementTree> tree_;
     mutable bool failed_ = false;
+    bool busy_ = false;
 };

@@ -40,52 +40,10 @@ using testing_support::ZipOfOneText;
 
 using StreamMap = testing_support::StreamMap;
 
-// Every stream of a compound file, by its element names joined with '/' (UTF-8).
-bool DumpStorage(IStorage* storage, const std::string& prefix, StreamMap& out) {
-    ComPtr<IEnumSTATSTG> items;
-    if (storage->EnumElements(0, nullptr, 0, items.Receive()) != S_OK) return false;
-    STATSTG stat;
-    ULONG got = 0;
-    bool ok = true;
-    while (ok && items->Next(1, &stat, &got) == S_OK && got == 1) {
-        std::wstring wname = stat.pwcsName;
-        CoTaskMemFree(stat.pwcsName);
-        int n = WideCharToMultiByte(CP_UTF8, 0, wname.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string name(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wname.c_str(), -1, &name[0], n, nullptr, nullptr);
-        const std::string path = prefix.empty() ? name : prefix + "/" + name;
-        if (stat.type == STGTY_STORAGE) {
-            ComPtr<IStorage> child;
-            ok = storage->OpenStorage(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                      child.Receive()) == S_OK &&
-                 DumpStorage(child.Get(), path, out);
-        } else if (stat.type == STGTY_STREAM) {
-            ComPtr<IStream> stream;
-            ok = storage->OpenStream(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive()) ==
-                 S_OK;
-            std::string bytes(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
-            ULONG read = 0;
-            if (ok && !bytes.empty())
-                ok = stream->Read(&bytes[0], static_cast<ULONG>(bytes.size()), &read) == S_OK && read == bytes.size();
-            out[path] = bytes;
-        }
-    }
-    return ok;
-}
-
+// Every stream of the file; the test fails when it does not read whole.
 StreamMap Streams(const std::string& file) {
     StreamMap out;
-    std::wstring wide(file.size() + 1, L'\0');
-    int n = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, file.c_str(), -1, &wide[0],
-                                static_cast<int>(wide.size()));
-    ComPtr<IStorage> root;
-    EXPECT_GT(n, 0);
-    EXPECT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()),
-              S_OK)
-        << file;
-    if (root) {
-        EXPECT_TRUE(DumpStorage(root.Get(), "", out)) << file;
-    }
+    EXPECT_TRUE(testing_support::ReadStreams(file, out)) << file;
     return out;
 }
 

@@ -16,7 +16,7 @@
 #include "common/ComPtr.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/CheckZipPayload.h"
-#include "tests/support/MdPanelTest.h"
+#include "tests/support/EditingPanelTest.h"
 #include "tests/support/StreamMap.h"
 #include "tests/transfer/checkzip/CheckZip.h"
 #include "transfer/ZipEnvelope.h"
@@ -30,12 +30,10 @@ using host::MdObject;
 using testing_support::BytesThroughItem;
 using testing_support::ChangedStreams;
 using testing_support::ClearZipPayload;
-using testing_support::DistDir;
-using testing_support::MdPanelTest;
+using testing_support::EditingPanelTest;
 using testing_support::ScratchFolder;
 using testing_support::SetZipPayload;
 using testing_support::Spoiled;
-using testing_support::TestBinDir;
 using testing_support::ZipOfOneText;
 
 using StreamMap = testing_support::StreamMap;
@@ -166,7 +164,7 @@ std::string NewText(const TextPlace& place, size_t variant) {
     return host::Ansi("// правка " + std::to_string(variant) + " " + Label(place) + "\r\nПроцедура Новая()\r\nКонецПроцедуры\r\n");
 }
 
-class Editing : public MdPanelTest {
+class Editing : public EditingPanelTest {
 protected:
     // F4, then the editor writes the bytes into the extracted file.
     host::Panel::EditResult Edit(host::Panel& panel, const host::Item& item) {
@@ -177,10 +175,6 @@ protected:
     static void Type(const host::Panel::EditResult& edit, const std::string& bytes) {
         ASSERT_FALSE(edit.file.empty());
         ASSERT_TRUE(host::WriteWholeFile(edit.file, bytes));
-    }
-    // A save as the terminal host does it: PutFiles from the edit folder, the file stays.
-    static int Save(host::Panel& panel, const host::Panel::EditResult& edit) {
-        return panel.PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
     }
     // The last warning's line, or "" when there was none since the mark.
     std::string WarningSince(size_t mark) const {
@@ -667,27 +661,16 @@ TEST_F(Editing, PutsThatAreNotSavesOfTheExtractedTextAreRefused) {
 class EditingWithCheckLibrary : public Editing {
 protected:
     void Install(const char* checkedName) {
-        ASSERT_TRUE(CopyFileA(host::JoinPath(DistDir(), "Zindle.dll").c_str(), plugins_.File("Zindle.dll").c_str(), FALSE));
-        for (const char* lib : {"ZIPDLL.LIB", "UNZDLL.LIB"}) {
-            const std::string source = std::string(lib) == checkedName ? host::JoinPath(TestBinDir(), "checkzip.dll")
-                                                                       : host::JoinPath(DistDir(), lib);
-            ASSERT_TRUE(CopyFileA(source.c_str(), plugins_.File(lib).c_str(), FALSE)) << source;
-        }
-        auto options = DefaultOptions();
-        options.pluginDir = plugins_.Path();
-        Restart(options);
-        checkedPath_ = plugins_.File(checkedName);
+        auto source = [&](const char* lib) {
+            return std::string(lib) == checkedName ? TestLibrary("checkzip.dll") : OurLibrary(lib);
+        };
+        InstallPlugin(source("ZIPDLL.LIB"), source("UNZDLL.LIB"));
+        checkedName_ = checkedName;
     }
     // The check library as the plugin loaded it; null before the plugin has opened a file.
-    CheckZipState* Check() const {
-        HMODULE m = GetModuleHandleA(checkedPath_.c_str());
-        auto proc = m ? reinterpret_cast<CheckZipStateProc>(reinterpret_cast<void*>(GetProcAddress(m, "CheckZipGetState")))
-                      : nullptr;
-        return proc ? proc() : nullptr;
-    }
+    CheckZipState* Check() const { return CheckLibrary(checkedName_); }
 
-    ScratchFolder plugins_;
-    std::string checkedPath_;
+    const char* checkedName_ = "";
 };
 
 TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {

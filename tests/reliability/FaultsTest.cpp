@@ -585,7 +585,8 @@ TEST_F(Faults, ASaveOntoAFullVolumeSaysSoAndLeavesTheFile) {
 }
 
 // Two runs of the terminal host storing texts into one file at the same moment: one may be
-// refused, and then says so; what either stored is there, and nothing else changed.
+// refused, and then says so; what either stored is there, and nothing else changed. Each round
+// another host starts first; a round may refuse either, but over all rounds each host stores.
 TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     const std::string hostExe = host::JoinPath(host::FolderOf(DistDir()), "zindle-host.exe");
     ASSERT_TRUE(host::FileExists(hostExe)) << hostExe;
@@ -593,10 +594,11 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     reliability::StreamMap before;
     ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), before));
     int refused = 0, inUse = 0;
+    int storedBy[2] = {0, 0};  // rounds whose file holds each host's text
     for (int round = 0; round < 8; ++round) {
         std::string texts[2];
         ProcessHandles hosts[2];
-        for (int h = 0; h < 2; ++h) {
+        for (const int h : {round % 2, 1 - round % 2}) {
             texts[h] = "// round " + std::to_string(round) + " from host " + std::to_string(h) + "\r\n" +
                        std::string(static_cast<size_t>(1000 * (round + 1)), 'a' + h) + "\r\n";
             const std::string source = scratch_.File("text" + std::to_string(h) + ".txt");
@@ -656,6 +658,7 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
                               << stored[0] << stored[1] << ")\n" << out0 << "\n" << out1;
             } else {
                 ++found[who];
+                ++storedBy[who];
             }
         }
         for (int h = 0; h < 2; ++h) {
@@ -667,7 +670,12 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
         lost_ += lost;
         before = std::move(after);
     }
-    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse << " saying the file is in use\n";
+    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse
+              << " saying the file is in use; stored by host 0 in " << storedBy[0] << " rounds, by host 1 in "
+              << storedBy[1] << "\n";
+    // Refusals alone would pass every check above.
+    EXPECT_GT(storedBy[0], 0) << "host 0 never stored its text";
+    EXPECT_GT(storedBy[1], 0) << "host 1 never stored its text";
     DeleteFileA(scratch_.File("snapshot").c_str());
     DeleteFileA(scratch_.File("text0.txt").c_str());
     DeleteFileA(scratch_.File("text1.txt").c_str());

@@ -185,9 +185,8 @@ protected:
         const host::Item* item = panel.Find(host::Oem(kDescription));
         EXPECT_NE(item, nullptr);
         if (!item) return {};
-        auto edit = panel.BeginEdit(*item);
-        EXPECT_EQ(edit.getResult, 1);
-        EXPECT_TRUE(host::WriteWholeFile(edit.file, text));
+        auto edit = Edit(panel, *item);
+        Type(edit, text);
         return edit;
     }
 

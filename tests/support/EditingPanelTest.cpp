@@ -32,6 +32,17 @@ CheckZipState* EditingPanelTest::CheckLibrary(const char* name) const {
     return proc ? proc() : nullptr;
 }
 
+host::Panel::EditResult EditingPanelTest::Edit(host::Panel& panel, const host::Item& item) {
+    auto edit = panel.BeginEdit(item);
+    EXPECT_EQ(edit.getResult, 1) << Utf8(item.name);
+    return edit;
+}
+
+void EditingPanelTest::Type(const host::Panel::EditResult& edit, const std::string& bytes) {
+    ASSERT_FALSE(edit.file.empty());
+    ASSERT_TRUE(host::WriteWholeFile(edit.file, bytes));
+}
+
 int EditingPanelTest::Save(host::Panel& panel, const host::Panel::EditResult& edit) {
     return panel.PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
 }

@@ -23,6 +23,9 @@ protected:
     // plugin has opened a file (or when that library is not the check library).
     CheckZipState* CheckLibrary(const char* name) const;
 
+    // F4, then the editor writes the bytes into the extracted file.
+    static host::Panel::EditResult Edit(host::Panel& panel, const host::Item& item);
+    static void Type(const host::Panel::EditResult& edit, const std::string& bytes);
     // A save as the terminal host does it: PutFiles from the edit folder; the file stays.
     static int Save(host::Panel& panel, const host::Panel::EditResult& edit);
 

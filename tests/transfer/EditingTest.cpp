@@ -166,16 +166,6 @@ std::string NewText(const TextPlace& place, size_t variant) {
 
 class Editing : public EditingPanelTest {
 protected:
-    // F4, then the editor writes the bytes into the extracted file.
-    host::Panel::EditResult Edit(host::Panel& panel, const host::Item& item) {
-        auto edit = panel.BeginEdit(item);
-        EXPECT_EQ(edit.getResult, 1) << testing_support::Utf8(item.name);
-        return edit;
-    }
-    static void Type(const host::Panel::EditResult& edit, const std::string& bytes) {
-        ASSERT_FALSE(edit.file.empty());
-        ASSERT_TRUE(host::WriteWholeFile(edit.file, bytes));
-    }
     // The last warning's line, or "" when there was none since the mark.
     std::string WarningSince(size_t mark) const {
         if (host_->Messages.size() <= mark) return "";

@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZINDLE_BUILD:-$root/build}"
 
 "$root/scripts/build.sh"
+source "$root/scripts/wine-env.sh"
 
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
-wineserver -p 2>/dev/null || true
+zindle_wine_env "$build"
+export WINEPREFIX="$build/wineprefix"
+zindle_wineserver_keep "$WINEPREFIX"
 "$build/wine-run.sh" "$build/bench/zindle-bench.exe" "$@"

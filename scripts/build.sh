@@ -9,18 +9,15 @@ build="${build%/}"
 build64="${build}64"
 
 "$root/scripts/setup.sh"
+source "$root/scripts/wine-env.sh"
 
 # A prefix made once; one of the other kind (made before the builds said which) is made anew.
-[ -d "$build/locale/ru_RU.UTF-8" ] && export LOCPATH="$build/locale"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
-export LC_ALL=ru_RU.UTF-8 2>/dev/null  # a caller's would win over LANG; this shell keeps its own
+zindle_wine_env "$build"
+zindle_wine_locale
 make_prefix() {  # folder, win32 or win64
   local prefix="$1" arch="$2"
   if [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$arch" "$prefix/system.reg"; then rm -rf "$prefix"; fi
-  [ -f "$prefix/system.reg" ] && return 0
-  mkdir -p "$prefix"
-  WINEPREFIX="$prefix" WINEARCH="$arch" wineboot -i >/dev/null 2>&1 || true
-  WINEPREFIX="$prefix" wineserver -w
+  zindle_make_prefix "$prefix" "$arch"
 }
 make_prefix "$build/wineprefix" win32 &
 make_prefix "$build64/wineprefix" win64 &

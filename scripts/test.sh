@@ -8,22 +8,21 @@ build="${build%/}"
 trees=("$build" "${build}64")
 
 "$root/scripts/build.sh"
+source "$root/scripts/wine-env.sh"
 
 # The suite runs in the users' own locale, where tools print translated text; the build made
-# the locale where the machine lacks it. Then the fuzz stage, on whole runs only.
-# (This shell cannot take a locale from LOCPATH, which it only hands on: it stays as it was.)
-[ -d "$build/locale/ru_RU.UTF-8" ] && export LOCPATH="$build/locale"
-export LC_ALL=ru_RU.UTF-8 2>/dev/null
+# the locale where the machine lacks it. Then the fuzz stage, on whole runs only (it sets its own).
+zindle_wine_env "$build"
+zindle_wine_locale
 if [ $# -eq 0 ]; then "$root/scripts/fuzz.sh"; fi
 
 # A server per prefix kept alive for the whole run. Wine's own services start with the first
 # program and outlive it; started here, they do not hold the output pipes of the tests open.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
 for tree in "${trees[@]}"; do
-  WINEPREFIX="$tree/wineprefix" wineserver -p 2>/dev/null || true  # already running is fine
+  zindle_wineserver_keep "$tree/wineprefix"
   "$tree/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
 done
-trap 'for tree in "${trees[@]}"; do WINEPREFIX="$tree/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
+trap 'for tree in "${trees[@]}"; do zindle_wineserver_stop "$tree/wineprefix"; done' EXIT
 # Under full load Wine now and then fails to start a test program at all: it ends at once,
 # having printed nothing. Such a test is run again, twice at most; ctest's output shows each
 # failed try, so a test that fails for a reason of its own still stands out, and still fails

@@ -265,17 +265,67 @@ TEST(PanelItems, AnArrayFreedAndFilledAgainStartsEveryItemZeroed) {
     }
 }
 
-// Names convert byte by byte as CharToOemA converts them, for every byte a name can hold.
+// Names convert byte by byte as CharToOemA converts them, for every byte a name can hold, and
+// what could change a path becomes "_": every byte from 1 up, eight to a name, with the names
+// the items must show under the code pages of a Russian Windows (1251 and 866).
 TEST(PanelItems, DisplayNamesConvertAsCharToOemDoes) {
-    for (int first = 1; first < 256; first += 8) {
+    ASSERT_EQ(GetACP(), 1251u);
+    ASSERT_EQ(GetOEMCP(), 866u);
+    const struct {
+        int first;
+        const char* shown;
+    } cases[] = {
+        {1, "________"},
+        {9, "________"},
+        {17, "________"},
+        {25, "_______ "},
+        {33, "!_#$%&'("},
+        {41, ")_+,-._0"},
+        {49, "12345678"},
+        {57, "9_;_=__@"},
+        {65, "ABCDEFGH"},
+        {73, "IJKLMNOP"},
+        {81, "QRSTUVWX"},
+        {89, "YZ[_]^_`"},
+        {97, "abcdefgh"},
+        {105, "ijklmnop"},
+        {113, "qrstuvwx"},
+        {121, "yz{_}~__"},
+        {129, "_'___\xC5\xD8_"},
+        {137, "%_______"},
+        {145, "''___--_"},
+        {153, "T______\xFF"},
+        {161, "\xF6\xF7_\xFD_\xB3_\xF0"},
+        {169, "c\xF2_\xBF-R\xF4\xF8"},
+        {177, "+___\xE7_\xFA\xF1"},
+        {185, "\xFC\xF3____\xF5\x80"},
+        {193, "\x81\x82\x83\x84\x85\x86\x87\x88"},
+        {201, "\x89\x8A\x8B\x8C\x8D\x8E\x8F\x90"},
+        {209, "\x91\x92\x93\x94\x95\x96\x97\x98"},
+        {217, "\x99\x9A\x9B\x9C\x9D\x9E\x9F\xA0"},
+        {225, "\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA8"},
+        {233, "\xA9\xAA\xAB\xAC\xAD\xAE\xAF\xE0"},
+        {241, "\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8"},
+        {249, "\xE9\xEA\xEB\xEC\xED\xEE\xEF"},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], 32u);
+    const std::string unsafe = "\\/:*?\"<>|";
+    for (const auto& c : cases) {
         char ansi[9] = {};
-        for (int k = 0; k < 8 && first + k < 256; ++k) ansi[k] = static_cast<char>(first + k);
-        char expected[sizeof ansi];
-        CharToOemA(ansi, expected);
-        MakeSafeFileName(expected, sizeof expected);
+        for (int k = 0; k < 8 && c.first + k < 256; ++k) ansi[k] = static_cast<char>(c.first + k);
         ItemArray a;
         ASSERT_TRUE(AddFolderItem(&a.items, &a.count, ansi, 10));
-        EXPECT_STREQ(a.items[0].cFileName, expected) << "bytes from " << first;
+        EXPECT_STREQ(a.items[0].cFileName, c.shown) << "bytes from " << c.first;
+        // The table is the platform's conversion: each byte as CharToOemA makes it, or "_" where
+        // that is a control character or one a path gives meaning to.
+        char converted[sizeof ansi];
+        CharToOemA(ansi, converted);
+        ASSERT_EQ(std::strlen(converted), std::strlen(c.shown)) << "bytes from " << c.first;
+        for (size_t k = 0; converted[k]; ++k) {
+            const unsigned char byte = static_cast<unsigned char>(converted[k]);
+            const bool safe = byte >= 0x20 && byte != 0x7F && unsafe.find(converted[k]) == std::string::npos;
+            EXPECT_EQ(c.shown[k], safe ? converted[k] : '_') << "byte " << c.first + static_cast<int>(k);
+        }
     }
 }
 

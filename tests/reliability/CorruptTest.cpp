@@ -28,11 +28,7 @@ using testing_support::ScratchFolder;
 
 constexpr size_t kChangedPerFile = 250;
 
-struct Source {
-    const char* name;  // "fixture" or a real file's name
-    uint32_t seed;
-};
-void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+using reliability::Source;  // "fixture", "fixture.ert" (ExternalReport) or a real file's name
 
 class DamagedFiles : public ::testing::TestWithParam<Source> {};
 
@@ -103,11 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFiles,
                                            Source{"real-3.md", 23}, Source{"fixture.ert", 12}, Source{"ert-1.ert", 41},
                                            Source{"ert-2.ert", 42}, Source{"ert-3.ert", 43}),
                          [](const auto& info) {
-                             std::string n = info.param.name;
-                             if (n == "fixture.ert") return std::string("fixtureErt");
-                             n = n.substr(0, n.find('.'));
-                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
-                             return n;
+                             const std::string n = info.param.name;
+                             return n == "fixture.ert" ? std::string("fixtureErt") : reliability::SourceTestName(n);
                          });
 
 // Every file and folder below a folder, with each file's bytes.

@@ -37,11 +37,7 @@ using reliability::StreamMap;
 
 constexpr int kKillsPerCase = 16;
 
-struct Source {
-    const char* name;
-    uint32_t seed;
-};
-void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+using reliability::Source;
 
 // A Windows-1251 text: words of Cyrillic and Latin letters and digits, CR LF line ends.
 std::string RandomText(std::mt19937& rng, size_t size) {
@@ -276,14 +272,9 @@ protected:
 TEST_P(Crashes, ACutSaveLeavesExactlyTheOldOrTheNewVersion) {
     const std::string name = GetParam().name;
     const std::string base = scratch_.File("BASE.MD");
-    if (name == "fixture") {
-        ASSERT_TRUE(host::WriteMdFile(reliability::EveryKindOfText(), base));
-    } else {
-        const std::string source = testing_support::RealMdFile(name);
-        if (source.empty()) GTEST_SKIP() << "the real MD files are not on this machine";
-        ASSERT_TRUE(CopyFileA(source.c_str(), base.c_str(), FALSE));
-        SetFileAttributesA(base.c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
+    const auto placed = reliability::PlaceSource(name, base);
+    if (placed == reliability::Placed::NoRealFiles) GTEST_SKIP() << "the real MD files are not on this machine";
+    ASSERT_EQ(placed, reliability::Placed::Done) << name;
     const auto targets = Targets(base);
     ASSERT_EQ(targets.size(), 2u) << "a text at the top and one below it";
     EXPECT_EQ(Warnings(), 0u);
@@ -514,10 +505,6 @@ TEST_F(CutSaveCopies, TheNextOpeningRemovesThemAndLeavesTheFileAndEveryOtherFile
 INSTANTIATE_TEST_SUITE_P(Files, Crashes,
                          ::testing::Values(Source{"fixture", 41}, Source{"real-1.md", 42}, Source{"real-2.md", 43},
                                            Source{"real-3.md", 44}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             n = n.substr(0, n.find('.'));
-                             return n == "fixture" ? n : n.replace(4, 1, "");
-                         });
+                         [](const auto& info) { return reliability::SourceTestName(info.param.name); });
 
 }  // namespace

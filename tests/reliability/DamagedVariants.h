@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/storage/CompoundImage.h"
+
 namespace reliability {
 
-struct ByteRange {
-    size_t begin = 0;
-    size_t end = 0;  // past the last byte
-};
+using testing_support::ByteRange;
 
-// Where a well-formed compound file keeps its parts; a part it cannot find stays empty.
+// Where a well-formed compound file keeps its parts (read with the tests' CompoundImage); a part
+// it cannot find stays empty.
 struct CompoundParts {
     uint32_t sectorSize = 512;
     std::vector<ByteRange> fatSectors;

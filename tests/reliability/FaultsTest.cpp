@@ -20,7 +20,7 @@
 #include "tests/reliability/IndependentReader.h"
 #include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/support/CheckZipPayload.h"
-#include "tests/support/MdPanelTest.h"
+#include "tests/support/EditingPanelTest.h"
 #include "tests/transfer/checkzip/CheckZip.h"
 
 namespace {
@@ -30,7 +30,6 @@ using testing_support::DistDir;
 using testing_support::ScratchFolder;
 using testing_support::SetZipPayload;
 using testing_support::Spoiled;
-using testing_support::TestBinDir;
 using testing_support::ZipOfOneText;
 
 const char kDescription[] = "Описание";  // the configuration's description, at the top
@@ -117,10 +116,10 @@ void UnlockFolder(const std::string& folder) {
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-class Faults : public testing_support::MdPanelTest {
+class Faults : public testing_support::EditingPanelTest {
 protected:
     void SetUp() override {
-        MdPanelTest::SetUp();
+        EditingPanelTest::SetUp();
         file_ = WriteFixture(reliability::EveryKindOfText());
         ASSERT_TRUE(host::ReadWholeFile(file_, original_));
     }
@@ -129,30 +128,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::cout << "faults " << info->name() << ": " << cases_ << " cases, " << lost_ << " lost\n";
         reliability::WriteFigures("faults", info->name(), {cases_, lost_});
-        MdPanelTest::TearDown();
-    }
-
-    // The plugin from a folder of its own; a library given as "" is missing.
-    void Install(const std::string& zipLibrary, const std::string& unzipLibrary) {
-        plugins_ = std::make_unique<ScratchFolder>();
-        ASSERT_TRUE(CopyFileA(host::JoinPath(DistDir(), "Zindle.dll").c_str(), plugins_->File("Zindle.dll").c_str(), FALSE));
-        const std::pair<const char*, std::string> libs[] = {{"ZIPDLL.LIB", zipLibrary}, {"UNZDLL.LIB", unzipLibrary}};
-        for (const auto& [name, source] : libs) {
-            if (!source.empty()) {
-                ASSERT_TRUE(CopyFileA(source.c_str(), plugins_->File(name).c_str(), FALSE)) << source;
-            }
-        }
-        auto options = DefaultOptions();
-        options.pluginDir = plugins_->Path();
-        Restart(options);
-    }
-    static std::string Ours(const char* name) { return host::JoinPath(DistDir(), name); }
-    static std::string TestLibrary(const char* name) { return host::JoinPath(TestBinDir(), name); }
-    CheckZipState* Check(const char* libraryName) const {
-        HMODULE m = GetModuleHandleA(plugins_->File(libraryName).c_str());
-        auto proc = m ? reinterpret_cast<CheckZipStateProc>(reinterpret_cast<void*>(GetProcAddress(m, "CheckZipGetState")))
-                      : nullptr;
-        return proc ? proc() : nullptr;
+        EditingPanelTest::TearDown();
     }
 
     // The lines of the warnings shown since the mark.
@@ -209,17 +185,12 @@ protected:
         const host::Item* item = panel.Find(host::Oem(kDescription));
         EXPECT_NE(item, nullptr);
         if (!item) return {};
-        auto edit = panel.BeginEdit(*item);
-        EXPECT_EQ(edit.getResult, 1);
-        EXPECT_TRUE(host::WriteWholeFile(edit.file, text));
+        auto edit = Edit(panel, *item);
+        Type(edit, text);
         return edit;
-    }
-    static int Save(host::Panel& panel, const host::Panel::EditResult& edit) {
-        return panel.PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
     }
 
     std::string file_, original_;
-    std::unique_ptr<ScratchFolder> plugins_;
     long long cases_ = 0, lost_ = 0;
 };
 
@@ -230,15 +201,15 @@ TEST_F(Faults, AMissingOrIncompleteLibraryRefusesTheFileAndSaysWhich) {
         const char* warning;
     };
     const Case cases[] = {
-        {"no zip library", "", Ours("UNZDLL.LIB"), "Zindle: Can't open ZIPDLL.LIB."},
-        {"no unzip library", Ours("ZIPDLL.LIB"), "", "Zindle: Can't open UNZDLL.LIB."},
-        {"a zip library without ZipDllExec", TestLibrary("fakezip_noexec.dll"), Ours("UNZDLL.LIB"),
+        {"no zip library", "", OurLibrary("UNZDLL.LIB"), "Zindle: Can't open ZIPDLL.LIB."},
+        {"no unzip library", OurLibrary("ZIPDLL.LIB"), "", "Zindle: Can't open UNZDLL.LIB."},
+        {"a zip library without ZipDllExec", TestLibrary("fakezip_noexec.dll"), OurLibrary("UNZDLL.LIB"),
          "Zindle: Can't open ZIPDLL.LIB."},
-        {"an unzip library without its version", Ours("ZIPDLL.LIB"), TestLibrary("fakezip_noversion.dll"),
+        {"an unzip library without its version", OurLibrary("ZIPDLL.LIB"), TestLibrary("fakezip_noversion.dll"),
          "Zindle: Can't open UNZDLL.LIB."},
     };
     for (const auto& c : cases) {
-        Install(c.zip, c.unzip);
+        InstallPlugin(c.zip, c.unzip);
         auto panel = host_->OpenFile(file_);
         EXPECT_FALSE(panel && panel->Open()) << c.what;
         EXPECT_EQ(WarningsSince(0), std::vector<std::string>{c.warning}) << c.what;
@@ -248,13 +219,13 @@ TEST_F(Faults, AMissingOrIncompleteLibraryRefusesTheFileAndSaysWhich) {
 }
 
 TEST_F(Faults, AnExtractionThatFailsSaysWhyAndLeavesNothingInTheDestination) {
-    Install(Ours("ZIPDLL.LIB"), TestLibrary("checkzip.dll"));
+    InstallPlugin(OurLibrary("ZIPDLL.LIB"), TestLibrary("checkzip.dll"));
     auto panel = OpenPanel(file_);
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
     const host::Item* item = panel->Find(host::Oem(kDescription));
     ASSERT_NE(item, nullptr);
-    CheckZipState* check = Check("UNZDLL.LIB");
+    CheckZipState* check = CheckLibrary("UNZDLL.LIB");
     ASSERT_NE(check, nullptr);
     ScratchFolder dest;
     const std::string aFile = dest.File("a file");
@@ -301,13 +272,13 @@ TEST_F(Faults, AnExtractionThatFailsSaysWhyAndLeavesNothingInTheDestination) {
 }
 
 TEST_F(Faults, ASaveThatFailsKeepsTheTextAndTheFile) {
-    Install(TestLibrary("checkzip.dll"), Ours("UNZDLL.LIB"));
+    InstallPlugin(TestLibrary("checkzip.dll"), OurLibrary("UNZDLL.LIB"));
     auto panel = OpenPanel(file_);
     ASSERT_TRUE(panel);
     const std::string text = "Перем Б;\r\n";
     auto edit = Extracted(*panel, text);
     ASSERT_FALSE(edit.file.empty());
-    CheckZipState* check = Check("ZIPDLL.LIB");
+    CheckZipState* check = CheckLibrary("ZIPDLL.LIB");
     ASSERT_NE(check, nullptr);
     const std::string name = edit.file.substr(edit.folder.size() + 1);
     const std::string good = ZipOfOneText(name, text);
@@ -613,7 +584,8 @@ TEST_F(Faults, ASaveOntoAFullVolumeSaysSoAndLeavesTheFile) {
 }
 
 // Two runs of the terminal host storing texts into one file at the same moment: one may be
-// refused, and then says so; what either stored is there, and nothing else changed.
+// refused, and then says so; what either stored is there, and nothing else changed. Each round
+// another host starts first; a round may refuse either, but over all rounds each host stores.
 TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     const std::string hostExe = host::JoinPath(host::FolderOf(DistDir()), "zindle-host.exe");
     ASSERT_TRUE(host::FileExists(hostExe)) << hostExe;
@@ -621,10 +593,11 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
     reliability::StreamMap before;
     ASSERT_TRUE(reliability::ReadAllStreams(file_, scratch_.File("snapshot"), before));
     int refused = 0, inUse = 0;
+    int storedBy[2] = {0, 0};  // rounds whose file holds each host's text
     for (int round = 0; round < 8; ++round) {
         std::string texts[2];
         ProcessHandles hosts[2];
-        for (int h = 0; h < 2; ++h) {
+        for (const int h : {round % 2, 1 - round % 2}) {
             texts[h] = "// round " + std::to_string(round) + " from host " + std::to_string(h) + "\r\n" +
                        std::string(static_cast<size_t>(1000 * (round + 1)), 'a' + h) + "\r\n";
             const std::string source = scratch_.File("text" + std::to_string(h) + ".txt");
@@ -684,6 +657,7 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
                               << stored[0] << stored[1] << ")\n" << out0 << "\n" << out1;
             } else {
                 ++found[who];
+                ++storedBy[who];
             }
         }
         for (int h = 0; h < 2; ++h) {
@@ -695,7 +669,12 @@ TEST_F(Faults, TwoHostsSavingIntoOneFileAtOnceLoseNothing) {
         lost_ += lost;
         before = std::move(after);
     }
-    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse << " saying the file is in use\n";
+    std::cout << "two hosts at once: " << refused << " of 16 saves refused, " << inUse
+              << " saying the file is in use; stored by host 0 in " << storedBy[0] << " rounds, by host 1 in "
+              << storedBy[1] << "\n";
+    // Refusals alone would pass every check above.
+    EXPECT_GT(storedBy[0], 0) << "host 0 never stored its text";
+    EXPECT_GT(storedBy[1], 0) << "host 1 never stored its text";
     DeleteFileA(scratch_.File("snapshot").c_str());
     DeleteFileA(scratch_.File("text0.txt").c_str());
     DeleteFileA(scratch_.File("text1.txt").c_str());

@@ -1,5 +1,11 @@
 #include "tests/reliability/ReliabilityFixtures.h"
 
+#include <algorithm>
+
+#include <windows.h>
+
+#include "tests/support/TestSupport.h"
+
 namespace reliability {
 
 host::MdConfig EveryKindOfText() {
@@ -48,6 +54,23 @@ host::ErtConfig ExternalReport() {
     c.layout = "{\"Dialogs\",\r\n{\"Controls\",\r\n{\"Сформировать\",\"BUTTON\",\"#Сформировать()\"}}}";
     c.pictures = 3;
     return c;
+}
+
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
+std::string SourceTestName(const std::string& name) {
+    std::string n = name.substr(0, name.find('.'));
+    n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+    return n;
+}
+
+Placed PlaceSource(const std::string& name, const std::string& path) {
+    if (name == "fixture") return host::WriteMdFile(EveryKindOfText(), path) ? Placed::Done : Placed::Failed;
+    const std::string source = testing_support::RealMdFile(name);
+    if (source.empty()) return Placed::NoRealFiles;
+    if (!CopyFileA(source.c_str(), path.c_str(), FALSE)) return Placed::Failed;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy of a read-only original
+    return Placed::Done;
 }
 
 }  // namespace reliability

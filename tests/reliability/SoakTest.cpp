@@ -24,11 +24,7 @@ using reliability::StreamMap;
 
 constexpr int kOperations = 1000;
 
-struct Source {
-    const char* name;
-    uint32_t seed;
-};
-void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+using reliability::Source;
 
 // A Windows-1251 text: Cyrillic and Latin words, digits and punctuation, CR LF line ends.
 std::string RandomText(std::mt19937& rng, size_t size) {
@@ -123,14 +119,9 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
     const bool report = name.size() > 4 && name.compare(name.size() - 4, 4, ".ert") == 0;
     file_ = scratch_.File(report ? "SOAK.ERT" : "SOAK.MD");
     snapshot_ = scratch_.File("snapshot.bin");
-    if (name == "fixture") {
-        ASSERT_TRUE(host::WriteMdFile(reliability::EveryKindOfText(), file_));
-    } else {
-        const std::string source = testing_support::RealMdFile(name);
-        if (source.empty()) GTEST_SKIP() << "the real MD files are not on this machine";
-        ASSERT_TRUE(CopyFileA(source.c_str(), file_.c_str(), FALSE));
-        SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
+    const auto placed = reliability::PlaceSource(name, file_);
+    if (placed == reliability::Placed::NoRealFiles) GTEST_SKIP() << "the real MD files are not on this machine";
+    ASSERT_EQ(placed, reliability::Placed::Done) << name;
     ASSERT_TRUE(reliability::ReadAllStreams(file_, snapshot_, streams_));
     const size_t streamCount = streams_.size();
 
@@ -260,11 +251,6 @@ TEST_P(Soak, EverySaveLandsWholeInItsTextAndNothingElseChanges) {
 INSTANTIATE_TEST_SUITE_P(Files, Soak,
                          ::testing::Values(Source{"fixture", 31}, Source{"real-1.md", 32}, Source{"real-2.md", 33},
                                            Source{"real-3.md", 34}, Source{"ert-3.ert", 35}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             n = n.substr(0, n.find('.'));
-                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
-                             return n;
-                         });
+                         [](const auto& info) { return reliability::SourceTestName(info.param.name); });
 
 }  // namespace

@@ -37,6 +37,23 @@ std::vector<uint32_t> CompoundImage::Chain(uint32_t start, size_t limit) const {
     return chain;
 }
 
+std::vector<uint32_t> CompoundImage::FatSectors() const {
+    std::vector<uint32_t> sectors;
+    for (size_t i = 0; i < 109; ++i) {
+        const uint32_t s = U32(76 + 4 * i);
+        if (s < 0xFFFFFFFA && SectorOffset(s) + SectorBytes() <= bytes_.size()) sectors.push_back(s);
+    }
+    return sectors;
+}
+
+std::vector<uint32_t> CompoundImage::MiniFat() const {
+    std::vector<uint32_t> table;
+    const size_t sectors = bytes_.size() / SectorBytes();
+    for (uint32_t s : Chain(U32(60), sectors + 1))
+        for (size_t k = 0; k < SectorBytes() / 4; ++k) table.push_back(U32(SectorOffset(s) + 4 * k));
+    return table;
+}
+
 uint32_t CompoundImage::EntryCount() const {
     return static_cast<uint32_t>(Chain(DirectoryStart()).size() * SectorBytes() / 128);
 }
@@ -53,6 +70,36 @@ std::string CompoundImage::Name(uint32_t id) const {
     std::string name;
     for (size_t i = 0; i + 1 < chars && i < 32; ++i) name += bytes_[at + 2 * i];
     return name;
+}
+
+bool CompoundImage::NameIs(uint32_t id, const std::string& ascii) const {
+    const size_t at = EntryOffset(id);
+    if ((U32(at + 64) & 0xFFFF) != (ascii.size() + 1) * 2) return false;
+    for (size_t i = 0; i < ascii.size(); ++i)
+        if (bytes_[at + 2 * i] != ascii[i] || bytes_[at + 2 * i + 1] != 0) return false;
+    return true;
+}
+
+std::vector<ByteRange> CompoundImage::StreamRuns(uint32_t id) const {
+    std::vector<ByteRange> runs;
+    const uint32_t start = Start(id), size = Size(id);
+    const size_t ss = SectorBytes(), sectors = bytes_.size() / ss;
+    if (size >= MiniStreamCutoff()) {
+        for (uint32_t s : Chain(start, sectors + 1)) runs.push_back({SectorOffset(s), SectorOffset(s) + ss});
+        return runs;
+    }
+    const std::vector<uint32_t> miniFat = MiniFat();
+    const std::vector<uint32_t> mini = Chain(Start(0), sectors + 1);
+    const size_t perSector = ss / 64;
+    size_t count = 0;
+    for (uint32_t m = start; m < miniFat.size() && count * 64 < size && count <= miniFat.size(); m = miniFat[m]) {
+        const size_t holder = m / perSector;
+        if (holder >= mini.size()) break;
+        const size_t at = SectorOffset(mini[holder]) + (m % perSector) * 64;
+        runs.push_back({at, at + 64});
+        ++count;
+    }
+    return runs;
 }
 
 namespace {

@@ -13,6 +13,12 @@ constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 
 enum class EntryLink { Left = 68, Right = 72, Child = 76 };
 
+// Bytes of the file from begin up to end (past the last one).
+struct ByteRange {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
 class CompoundImage {
 public:
     explicit CompoundImage(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -30,6 +36,13 @@ public:
     void SetFat(uint32_t s, uint32_t v);
     // A chain's sectors, at most `limit` of them.
     std::vector<uint32_t> Chain(uint32_t start, size_t limit = 1u << 20) const;
+    // The allocation table's sectors in the header's list, in its order (the list's unused
+    // places left out).
+    std::vector<uint32_t> FatSectors() const;
+    // The mini allocation table whole, from its chain's sectors; streams shorter than the cutoff
+    // live in 64-byte mini sectors of the mini stream (the root's chain).
+    std::vector<uint32_t> MiniFat() const;
+    uint32_t MiniStreamCutoff() const { return U32(56); }
 
     uint32_t DirectoryStart() const { return U32(48); }
     uint32_t EntryCount() const;
@@ -40,6 +53,11 @@ public:
     uint32_t Start(uint32_t id) const { return U32(EntryOffset(id) + 116); }
     uint32_t Size(uint32_t id) const { return U32(EntryOffset(id) + 120); }
     std::string Name(uint32_t id) const;  // ASCII names only
+    // Whether the entry's name is exactly this ASCII name.
+    bool NameIs(uint32_t id, const std::string& ascii) const;
+    // Where a stream's bytes lie: each sector of its chain whole, or, for a stream under the
+    // cutoff, each mini sector its size takes in the mini stream; bounded by the file.
+    std::vector<ByteRange> StreamRuns(uint32_t id) const;
 
     // The entry at a path of names from the root, found the way the platform finds it (the
     // tree's order: shorter names first, then without case); kNoEntry when absent.

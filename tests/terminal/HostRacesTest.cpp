@@ -22,6 +22,9 @@ const char* const kRivals[] = {"ls", "tree", "cat", "grep", "export", "diff", "i
 
 struct Tally {
     long long rounds = 0, partial = 0, wrong = 0, busy = 0;
+    // Rounds whose file holds the writer's text, and whose rival answered (a second writer or
+    // import: stored its edit) rather than finding the file in use.
+    long long writerStored = 0, rivalDone = 0;
 };
 
 void WriteFigures(const std::string& part, const Tally& t) {
@@ -90,6 +93,7 @@ protected:
 
 TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
     const std::string rival = GetParam();
+    const bool rivalWrites = rival == "put" || rival == "import";
     const std::string moduleFile = "Документы/Счет/Модуль документа.txt";
     const std::string descriptionFile = "Описание.txt";
     ASSERT_TRUE(restFiles_.count(Oem(moduleFile)));
@@ -154,6 +158,7 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
         if ((NeverRan(w) || NeverRan(r)) && rerun < 20) {
             ++rerun;
             moduleNow = host::ToUtf8(InflatedText(file_, kSmallModuleStream), 1251);
+            descriptionNow = host::ToUtf8(InflatedText(file_, descriptionStream_), 1251);
             host::RemoveTree(exportDir);
             --round;
             continue;
@@ -161,9 +166,11 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
         ++tally.rounds;
 
         // What the file holds now; each store that said it stored must be there.
-        const std::string moduleBefore = moduleNow;
+        const std::string moduleBefore = moduleNow, descriptionBefore = descriptionNow;
         moduleNow = host::ToUtf8(InflatedText(file_, kSmallModuleStream), 1251);
         descriptionNow = host::ToUtf8(InflatedText(file_, descriptionStream_), 1251);
+        tally.writerStored += moduleNow == written;
+        tally.rivalDone += rivalWrites ? descriptionNow == edit : r.status != 3;
 
         bool partial = false, wrong = false;
         std::string why;
@@ -183,6 +190,11 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
             return false;
         };
 
+        // Whatever each said, a text holds what it held or what this round wrote, never another.
+        if (moduleNow != moduleBefore && moduleNow != written)
+            fault(partial, "the module holds a text nobody wrote", w);
+        if (descriptionNow != descriptionBefore && !(rivalWrites && descriptionNow == edit))
+            fault(partial, "the description holds a text nobody wrote", r);
         if (!judgeFailure(w, "the writer")) {
             if (w.status != 0) {
                 fault(wrong, "the writer failed", w);
@@ -263,10 +275,15 @@ TEST_P(HostRaces, EveryAnswerIsWholeOrSaysInUse) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     WriteFigures(rival, tally);
     std::printf("races against %s: %lld rounds, %lld partial answers, %lld wrong reasons, %lld answers in use, "
-                "%d rounds run again (a program did not start), %.0f s\n",
-                rival.c_str(), tally.rounds, tally.partial, tally.wrong, tally.busy, rerun, seconds);
+                "%d rounds run again (a program did not start), %.0f s; the writer stored in %lld rounds, %s %s "
+                "in %lld\n",
+                rival.c_str(), tally.rounds, tally.partial, tally.wrong, tally.busy, rerun, seconds, tally.writerStored,
+                rival.c_str(), rivalWrites ? "stored" : "answered", tally.rivalDone);
     EXPECT_EQ(tally.partial, 0) << faults;
     EXPECT_EQ(tally.wrong, 0) << faults;
+    // A round may find the file in use, but answers in use alone would pass every check above.
+    EXPECT_GT(tally.writerStored, 0) << "the writer never stored its text";
+    EXPECT_GT(tally.rivalDone, 0) << rival << (rivalWrites ? " never stored its edit" : " never answered");
     // The file is whole and holds what the last stores left.
     EXPECT_EQ(Host({"tree", book_}).status, 0);
 }

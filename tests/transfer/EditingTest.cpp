@@ -16,7 +16,7 @@
 #include "common/ComPtr.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/CheckZipPayload.h"
-#include "tests/support/MdPanelTest.h"
+#include "tests/support/EditingPanelTest.h"
 #include "tests/support/StreamMap.h"
 #include "tests/transfer/checkzip/CheckZip.h"
 #include "transfer/ZipEnvelope.h"
@@ -30,62 +30,18 @@ using host::MdObject;
 using testing_support::BytesThroughItem;
 using testing_support::ChangedStreams;
 using testing_support::ClearZipPayload;
-using testing_support::DistDir;
-using testing_support::MdPanelTest;
+using testing_support::EditingPanelTest;
 using testing_support::ScratchFolder;
 using testing_support::SetZipPayload;
 using testing_support::Spoiled;
-using testing_support::TestBinDir;
 using testing_support::ZipOfOneText;
 
 using StreamMap = testing_support::StreamMap;
 
-// Every stream of a compound file, by its element names joined with '/' (UTF-8).
-bool DumpStorage(IStorage* storage, const std::string& prefix, StreamMap& out) {
-    ComPtr<IEnumSTATSTG> items;
-    if (storage->EnumElements(0, nullptr, 0, items.Receive()) != S_OK) return false;
-    STATSTG stat;
-    ULONG got = 0;
-    bool ok = true;
-    while (ok && items->Next(1, &stat, &got) == S_OK && got == 1) {
-        std::wstring wname = stat.pwcsName;
-        CoTaskMemFree(stat.pwcsName);
-        int n = WideCharToMultiByte(CP_UTF8, 0, wname.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string name(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wname.c_str(), -1, &name[0], n, nullptr, nullptr);
-        const std::string path = prefix.empty() ? name : prefix + "/" + name;
-        if (stat.type == STGTY_STORAGE) {
-            ComPtr<IStorage> child;
-            ok = storage->OpenStorage(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                      child.Receive()) == S_OK &&
-                 DumpStorage(child.Get(), path, out);
-        } else if (stat.type == STGTY_STREAM) {
-            ComPtr<IStream> stream;
-            ok = storage->OpenStream(wname.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive()) ==
-                 S_OK;
-            std::string bytes(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
-            ULONG read = 0;
-            if (ok && !bytes.empty())
-                ok = stream->Read(&bytes[0], static_cast<ULONG>(bytes.size()), &read) == S_OK && read == bytes.size();
-            out[path] = bytes;
-        }
-    }
-    return ok;
-}
-
+// Every stream of the file; the test fails when it does not read whole.
 StreamMap Streams(const std::string& file) {
     StreamMap out;
-    std::wstring wide(file.size() + 1, L'\0');
-    int n = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, file.c_str(), -1, &wide[0],
-                                static_cast<int>(wide.size()));
-    ComPtr<IStorage> root;
-    EXPECT_GT(n, 0);
-    EXPECT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()),
-              S_OK)
-        << file;
-    if (root) {
-        EXPECT_TRUE(DumpStorage(root.Get(), "", out)) << file;
-    }
+    EXPECT_TRUE(testing_support::ReadStreams(file, out)) << file;
     return out;
 }
 
@@ -208,22 +164,8 @@ std::string NewText(const TextPlace& place, size_t variant) {
     return host::Ansi("// правка " + std::to_string(variant) + " " + Label(place) + "\r\nПроцедура Новая()\r\nКонецПроцедуры\r\n");
 }
 
-class Editing : public MdPanelTest {
+class Editing : public EditingPanelTest {
 protected:
-    // F4, then the editor writes the bytes into the extracted file.
-    host::Panel::EditResult Edit(host::Panel& panel, const host::Item& item) {
-        auto edit = panel.BeginEdit(item);
-        EXPECT_EQ(edit.getResult, 1) << testing_support::Utf8(item.name);
-        return edit;
-    }
-    static void Type(const host::Panel::EditResult& edit, const std::string& bytes) {
-        ASSERT_FALSE(edit.file.empty());
-        ASSERT_TRUE(host::WriteWholeFile(edit.file, bytes));
-    }
-    // A save as the terminal host does it: PutFiles from the edit folder, the file stays.
-    static int Save(host::Panel& panel, const host::Panel::EditResult& edit) {
-        return panel.PutFiles(edit.file.substr(edit.folder.size() + 1), edit.folder, OPM_EDIT);
-    }
     // The last warning's line, or "" when there was none since the mark.
     std::string WarningSince(size_t mark) const {
         if (host_->Messages.size() <= mark) return "";
@@ -709,27 +651,16 @@ TEST_F(Editing, PutsThatAreNotSavesOfTheExtractedTextAreRefused) {
 class EditingWithCheckLibrary : public Editing {
 protected:
     void Install(const char* checkedName) {
-        ASSERT_TRUE(CopyFileA(host::JoinPath(DistDir(), "Zindle.dll").c_str(), plugins_.File("Zindle.dll").c_str(), FALSE));
-        for (const char* lib : {"ZIPDLL.LIB", "UNZDLL.LIB"}) {
-            const std::string source = std::string(lib) == checkedName ? host::JoinPath(TestBinDir(), "checkzip.dll")
-                                                                       : host::JoinPath(DistDir(), lib);
-            ASSERT_TRUE(CopyFileA(source.c_str(), plugins_.File(lib).c_str(), FALSE)) << source;
-        }
-        auto options = DefaultOptions();
-        options.pluginDir = plugins_.Path();
-        Restart(options);
-        checkedPath_ = plugins_.File(checkedName);
+        auto source = [&](const char* lib) {
+            return std::string(lib) == checkedName ? TestLibrary("checkzip.dll") : OurLibrary(lib);
+        };
+        InstallPlugin(source("ZIPDLL.LIB"), source("UNZDLL.LIB"));
+        checkedName_ = checkedName;
     }
     // The check library as the plugin loaded it; null before the plugin has opened a file.
-    CheckZipState* Check() const {
-        HMODULE m = GetModuleHandleA(checkedPath_.c_str());
-        auto proc = m ? reinterpret_cast<CheckZipStateProc>(reinterpret_cast<void*>(GetProcAddress(m, "CheckZipGetState")))
-                      : nullptr;
-        return proc ? proc() : nullptr;
-    }
+    CheckZipState* Check() const { return CheckLibrary(checkedName_); }
 
-    ScratchFolder plugins_;
-    std::string checkedPath_;
+    const char* checkedName_ = "";
 };
 
 TEST_F(EditingWithCheckLibrary, AZipOfAnotherLayoutOrAFailedZipStoresNothing) {

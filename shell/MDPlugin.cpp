@@ -201,7 +201,7 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
         FolderItemsOf = MetadataOf;
     }
     MakeNamesUnique(*items, *count);
-    ShowTextLengths(*items, *count);
+    ShowTextLengths(*items, *count, &Storage);
     // Whole and of one state of the file, or nothing: the items, and a metadata text read for
     // them, count only when the opening says so.
     if (ReadsTheFile(level)) result = OpeningOutcome(this, result);

@@ -8,6 +8,7 @@
 
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/SafeName.h"
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/InflatedSize.h"
 #include "mdfile/storage/PrefixedStream.h"
 
@@ -42,10 +43,16 @@ bool SeekToStart(IStream* stream) {
 }
 
 // The length of the text the stream's deflate data inflates to, read in small pieces; 0 when
-// it cannot be read or does not inflate to its end. A prefixed text's length after its prefix.
-uint64_t TextLength(IStream* stream) {
+// it cannot be read or does not inflate to its end (whole false then). A prefixed text's length
+// after its prefix.
+uint64_t TextLength(IStream* stream, bool& whole) {
+    whole = false;
     // Layouts and the metadata text are not deflated: their length is the prefix's.
-    if (IsPrefixedTextStream(stream)) return PrefixedTextLength(stream);
+    if (IsPrefixedTextStream(stream)) {
+        const uint64_t length = PrefixedTextLength(stream);
+        whole = true;  // a prefix that cannot be read gives 0 again at every look
+        return length;
+    }
     // Its memory serves every text of every listing of the thread (the host finds on a thread
     // of its own).
     static thread_local InflateCounter counter;
@@ -63,7 +70,8 @@ uint64_t TextLength(IStream* stream) {
         if (got == 0 || !counter.Feed(chunk, got)) break;
     }
     SeekToStart(stream);
-    return readable && counter.Ended() ? counter.Bytes() : 0;
+    whole = readable && counter.Ended();
+    return whole ? counter.Bytes() : 0;
 }
 
 }  // namespace
@@ -164,11 +172,21 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
     return true;
 }
 
-void ShowTextLengths(PluginPanelItem* items, int count) {
+void ShowTextLengths(PluginPanelItem* items, int count, const StorageSession* session) {
     for (int i = 0; i < count; ++i) {
         PluginPanelItem& item = items[i];
         if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) continue;
-        const uint64_t length = TextLength(reinterpret_cast<IStream*>(item.UserData));
+        IStream* stream = reinterpret_cast<IStream*>(item.UserData);
+        const ElementPath* path = session ? session->PathOf(stream) : nullptr;
+        const ElementTree* tree = path ? &session->Elements() : nullptr;
+        const uint32_t element = tree ? tree->FindStream(*path) : ElementTree::kNone;
+        uint64_t length = 0;
+        if (!tree || !tree->KnownTextLength(element, length)) {
+            bool whole = false;
+            length = TextLength(stream, whole);
+            // A text that did not read whole is looked at again next time.
+            if (tree && whole) tree->KeepTextLength(element, length);
+        }
         item.nFileSizeLow = static_cast<uint32_t>(length);
         item.nFileSizeHigh = static_cast<uint32_t>(length >> 32);
     }

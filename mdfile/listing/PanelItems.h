@@ -13,6 +13,7 @@
 #include <objbase.h>
 
 #include "hostapi/HostRecords.h"
+#include "mdfile/storage/StorageSession.h"
 
 // A zeroed item at the end of the array, not yet counted; null when the array cannot grow.
 // The caller fills it and then increments the count.
@@ -29,8 +30,10 @@ bool AddStreamItem(PluginPanelItem** items, int* count, const char* displayName,
 // As archives show their files: nFileSizeLow and nFileSizeHigh of every file item become the
 // length of its text once inflated (0 when it does not inflate to its end), a layout's or the
 // metadata text's the length after its prefix. Counted only for
-// the listings the host gets: inflating costs, and listings made only to look are many.
-void ShowTextLengths(PluginPanelItem* items, int count);
+// the listings the host gets: inflating costs, and listings made only to look are many. With
+// the session the items' streams belong to, a length is worked out once per state of the file
+// (ElementTree::KeepTextLength).
+void ShowTextLengths(PluginPanelItem* items, int count, const StorageSession* session = nullptr);
 
 // Converts an ANSI display name into an item's OEM name field.
 void SetDisplayName(PluginPanelItem& item, const char* displayName);

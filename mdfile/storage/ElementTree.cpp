@@ -40,6 +40,8 @@ void ElementTree::Assign(CompoundElements elements, CompoundLayout layout) {
     generation_ = ++taken;
     elements_ = std::move(elements);
     layout_ = std::move(layout);
+    lengths_.reset(new std::atomic<uint64_t>[elements_.size()]);
+    for (size_t i = 0; i < elements_.size(); ++i) lengths_[i].store(0, std::memory_order_relaxed);
     // Plain letters upper-cased here, any other name by the platform.
     upper_.assign(elements_.names.begin(), elements_.names.end());
     for (const CompoundElement& e : elements_.list) {
@@ -76,6 +78,20 @@ void ElementTree::Clear() {
     layout_.clear();
     upper_.clear();
     slots_.clear();
+    lengths_.reset();
+}
+
+bool ElementTree::KnownTextLength(uint32_t index, uint64_t& length) const {
+    if (!lengths_ || index >= elements_.size()) return false;
+    const uint64_t kept = lengths_[index].load(std::memory_order_relaxed);
+    if (kept == 0) return false;
+    length = kept - 1;
+    return true;
+}
+
+void ElementTree::KeepTextLength(uint32_t index, uint64_t length) const {
+    if (lengths_ && index < elements_.size() && length != UINT64_MAX)
+        lengths_[index].store(length + 1, std::memory_order_relaxed);
 }
 
 uint32_t ElementTree::FindUpper(uint32_t parent, const wchar_t* upperName, size_t length) const {

@@ -4,7 +4,9 @@
 // lie, so that they are read without the platform too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,12 @@ public:
     // Tells one taking of a tree from every other in the process (0: none taken): what is
     // worked out from a tree holds for as long as its generation stays.
     uint64_t Generation() const { return generation_; }
+    // A stream's text length worked out once for this tree (the same file in the same state):
+    // the host lists a folder again at every refresh, and a walk lists what the panel showed.
+    // Safe from the host's threads alike. KnownTextLength is false until KeepTextLength.
+    bool KnownTextLength(uint32_t index, uint64_t& length) const;
+    void KeepTextLength(uint32_t index, uint64_t length) const;
+
     // The element's names from the root down, as stored; its key (ElementKey of that path).
     ElementPath PathOf(uint32_t index) const;
     std::wstring KeyOf(uint32_t index) const;
@@ -61,4 +69,6 @@ private:
     uint64_t generation_ = 0;
     std::wstring upper_;           // the names, upper-cased, where elements_ has them
     std::vector<uint32_t> slots_;  // open addressing by (parent, upper-cased name): element or kNone
+    // Per element: 0 while its text length is not known, else the length plus one.
+    std::unique_ptr<std::atomic<uint64_t>[]> lengths_;
 };

@@ -14,13 +14,13 @@
 #include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/MetadataText.h"
+#include "mdfile/storage/SaveCopy.h"
 #include "shell/HostServices.h"
 #include "shell/ItemTimes.h"
 #include "shell/MdFile.h"
 #include "shell/ModuleState.h"
 #include "shell/OpenPanels.h"
 #include "shell/PathText.h"
-#include "transfer/SaveCopy.h"
 
 namespace {
 

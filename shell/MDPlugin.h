@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/FolderIdentity.h"
 #include "hostapi/HostRecords.h"
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/storage/MdOpening.h"
-#include "transfer/FolderIdentity.h"
-#include "transfer/InfoZip.h"
+#include "ziplibs/InfoZip.h"
 
 // A folder as its item in the folder above shows it: the level code (UserData), the object id
 // (PackSizeHigh) and the name, unique in that folder.
@@ -87,8 +87,6 @@ struct MDPlugin : MdOpening {
     // Keeps the folder items of a listing of the folder at the path text.
     void RememberFolders(const std::string& path, const PluginPanelItem* items, int count);
     void GetOpenPluginInfo(OpenPluginInfo* info);
-    int GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode);
-    int PutFiles(PluginPanelItem* items, int count, int move, int opMode);
     // 1 when the plugin took the key (the host then does nothing with it).
     int ProcessKey(int key, unsigned int controlState);
 };

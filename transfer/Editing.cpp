@@ -13,16 +13,17 @@
 
 #include <windows.h>
 
+#include "common/FolderIdentity.h"
 #include "common/Win32Handles.h"
+#include "mdfile/storage/SaveCopy.h"
+#include "mdfile/storage/StreamText.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "transfer/CopyOut.h"
-#include "transfer/FolderIdentity.h"
-#include "transfer/SaveCopy.h"
+#include "transfer/Editing.h"
 #include "transfer/PrefixedExtraction.h"
-#include "transfer/StreamText.h"
 #include "transfer/TextExtraction.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
@@ -182,20 +183,20 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
 
 }  // namespace
 
-int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* destPath, int opMode) {
+int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move, const char* destPath, int opMode) {
     if (!items || count <= 0 || !destPath) return 0;
     if (!(opMode & OPM_EDIT)) {
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
-            IStream* stream = LiveStreamOf(*this, items[0], Level, ObjectId);
-            return stream ? WriteText(*this, items[0], stream, destPath) : 0;
+            IStream* stream = LiveStreamOf(plugin, items[0], plugin.Level, plugin.ObjectId);
+            return stream ? WriteText(plugin, items[0], stream, destPath) : 0;
         }
-        return CopyOut(*this, items, count, move, destPath, opMode);
+        return CopyOut(plugin, items, count, move, destPath, opMode);
     }
     const PluginPanelItem& item = items[0];
-    IStream* stream = LiveStreamOf(*this, item, Level, ObjectId);
+    IStream* stream = LiveStreamOf(plugin, item, plugin.Level, plugin.ObjectId);
     if (!stream) return 0;
-    ElementPath where = *Storage.PathOf(stream);
+    ElementPath where = *plugin.Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.
     FolderIdentity folder = IdentifyFolder(destPath);
     if (!folder.known) {
@@ -205,42 +206,42 @@ int MDPlugin::GetFiles(PluginPanelItem* items, int count, int move, const char* 
     // What the file holds now: a save refuses to go over a text changed since.
     std::vector<uint8_t> stored;
     if (!ReadWholeStream(stream, stored)) {
-        Storage.NoteFailedRead();
-        OpeningOutcome(this, 1);  // told: in use, or cannot be read
+        plugin.Storage.NoteFailedRead();
+        OpeningOutcome(&plugin, 1);  // told: in use, or cannot be read
         return 0;
     }
-    if (!ExtractText(*this, item, stream, destPath)) return 0;
+    if (!ExtractText(plugin, item, stream, destPath)) return 0;
     // The host's editor warns before a change to a read-only file: these texts take no save.
     if (IsReadOnlyText(where) && !MarkExtractedReadOnly(destPath, item.cFileName)) {
         WarnCannotWriteDestination();
         return 0;
     }
-    EditStored = std::move(stored);
-    EditStream = stream;
-    EditPath = std::move(where);
-    EditFileName = item.cFileName;
-    EditFolder = folder;
-    EditFile = Storage.File();
+    plugin.EditStored = std::move(stored);
+    plugin.EditStream = stream;
+    plugin.EditPath = std::move(where);
+    plugin.EditFileName = item.cFileName;
+    plugin.EditFolder = folder;
+    plugin.EditFile = plugin.Storage.File();
     return 1;
 }
 
-int MDPlugin::PutFiles(PluginPanelItem* items, int count, int, int opMode) {
+int PutPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int, int opMode) {
     if (!items || count <= 0) return 0;
     if (!(opMode & OPM_EDIT)) {
         // A copy or move onto the panel: the files would overwrite the text being edited.
         if (!(opMode & OPM_SILENT)) WarnCannotCopyIn();
         return 0;
     }
-    if (EditPath.empty() || EditFileName.empty()) return 0;  // nothing was extracted for editing
-    if (std::strcmp(BaseName(items[0].cFileName), EditFileName.c_str()) != 0) return 0;  // not the text extracted
-    if (!EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {
+    if (plugin.EditPath.empty() || plugin.EditFileName.empty()) return 0;  // nothing was extracted for editing
+    if (std::strcmp(BaseName(items[0].cFileName), plugin.EditFileName.c_str()) != 0) return 0;  // not the text extracted
+    if (!plugin.EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {
         // A file of that name from an earlier edit: its text is not the one extracted last.
         WarnNotSaved();
         return 0;
     }
-    if (IsReadOnlyText(EditPath)) {
+    if (IsReadOnlyText(plugin.EditPath)) {
         WarnReadOnlyText();  // the host keeps the user's file
         return 0;
     }
-    return StoreEditedText(*this, items[0]);
+    return StoreEditedText(plugin, items[0]);
 }

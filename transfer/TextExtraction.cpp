@@ -11,16 +11,16 @@
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
 #include "mdfile/storage/PrefixedStream.h"
+#include "mdfile/storage/StreamText.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "transfer/InflatedText.h"
-#include "transfer/InfoZip.h"
 #include "transfer/PrefixedExtraction.h"
-#include "transfer/StreamText.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
+#include "ziplibs/InfoZip.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "transfer/InfoZip.h"
-#include "transfer/ZipParams.h"
+#include "ziplibs/InfoZip.h"
+#include "ziplibs/ZipParams.h"
 
 // The callback handed to both libraries: returns 0 on every call and does nothing else.
 uint32_t WINAPI ArchiveCallback(void* libraryRecord);

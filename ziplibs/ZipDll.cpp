@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "transfer/ZipParams.h"
 #include "ziplibs/Win32Io.h"
 #include "ziplibs/ZipFormat.h"
+#include "ziplibs/ZipParams.h"
 
 namespace {
 

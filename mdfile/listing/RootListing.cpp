@@ -7,11 +7,9 @@
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
-#include "mdfile/listing/TextItems.h"
 #include "mdfile/listing/TreeMemo.h"
 #include "mdfile/scanner/MetadataScanner.h"
 #include "mdfile/storage/MetadataText.h"
-#include "mdfile/storage/PrefixedStream.h"
 
 namespace {
 
@@ -41,18 +39,6 @@ const AccountingFacts& RootAccounting(const ElementTree& tree, const char* text,
 }
 
 }  // namespace
-
-FolderModel RootTexts(const ElementTree& tree) {
-    FolderModel model;
-    const uint32_t typed = tree.ChildStorage(ElementTree::kRoot, L"TYPEDTEXT");
-    AddNumberedText(tree, typed, L"MODULETEXT", 1, names::GlobalModule, model);
-    AddNumberedText(tree, typed, L"USERHELP", 1, names::Description, model);
-    // The form that belongs to the configuration as a whole.
-    AddWorkbookText(tree, ElementTree::kRoot, L"GLOBALDATA", 1, names::ConfigurationForm, model);
-    AddTextEntry(tree.ChildStream(tree.ChildStorage(ElementTree::kRoot, L"METADATA"), kMetadataStreamName),
-                 names::Metadata, model);
-    return model;
-}
 
 int ListRoot(MdOpening& file, PluginPanelItem** items, int* count) {
     if (IsExternalReport(file.Storage.Elements())) return ListExternalReport(file, items, count);

@@ -18,8 +18,8 @@
 #include "tests/reliability/FullWalk.h"
 #include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/support/MdPanelTest.h"
-#include "transfer/InfoZip.h"
 #include "transfer/ZipCalls.h"
+#include "ziplibs/InfoZip.h"
 #include "ziplibs/ZipFormat.h"
 
 namespace {

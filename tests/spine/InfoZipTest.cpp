@@ -3,7 +3,7 @@
 
 #include "tests/spine/fakezip/FakeZip.h"
 #include "tests/support/SpineFixture.h"
-#include "transfer/InfoZip.h"
+#include "ziplibs/InfoZip.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "shell/MDPlugin.h"
 #include "shell/PathText.h"
+#include "transfer/Editing.h"
 #include "tests/support/ListedText.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,12 +30,12 @@ int Run(const char* mdFile, const char* editFolder, const char* textFile) {
     PluginPanelItem item =
         testing_support::ListedText(plugin, {L"TypedText", L"ModuleText_Number1", L"MD Programm text"});
     if (item.UserData == 0) return 15;
-    if (plugin.GetFiles(&item, 1, 0, editFolder, OPM_SILENT | OPM_EDIT) != 1) return 16;
+    if (GetPanelFiles(plugin, &item, 1, 0, editFolder, OPM_SILENT | OPM_EDIT) != 1) return 16;
     if (!host::WriteWholeFile(host::JoinPath(editFolder, item.cFileName), text)) return 17;
     if (!SetCurrentDirectoryA(editFolder)) return 18;
     PluginPanelItem saved{};
     CopyText(saved.cFileName, item.cFileName);
-    return plugin.PutFiles(&saved, 1, 0, OPM_EDIT) == 1 ? 0 : 19;
+    return PutPanelFiles(plugin, &saved, 1, 0, OPM_EDIT) == 1 ? 0 : 19;
 }
 
 }  // namespace

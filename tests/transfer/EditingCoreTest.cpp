@@ -6,15 +6,16 @@
 
 #include <windows.h>
 
+#include "common/FolderIdentity.h"
 #include "common/Win32Handles.h"
 #include "mdbuilder/MdBuilder.h"
+#include "mdfile/storage/StreamText.h"
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
 #include "tests/support/ListedText.h"
 #include "tests/support/TestSupport.h"
-#include "transfer/FolderIdentity.h"
-#include "transfer/StreamText.h"
+#include "transfer/Editing.h"
 #include "ziplibs/ZipFormat.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
         PluginPanelItem item{};
         CopyText(item.cFileName, name.c_str());
         SetCurrentDirectoryA(edit_.Path().c_str());
-        return plugin_.PutFiles(&item, 1, 0, opMode);
+        return PutPanelFiles(plugin_, &item, 1, 0, opMode);
     }
 
     ScratchFolder md_;
@@ -93,7 +94,7 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     ASSERT_NE(item.UserData, 0u);
     ASSERT_EQ(item.PackSize, original_.size());
     const std::string name = item.cFileName;
-    ASSERT_EQ(plugin_.GetFiles(const_cast<PluginPanelItem*>(&item), 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
+    ASSERT_EQ(GetPanelFiles(plugin_, const_cast<PluginPanelItem*>(&item), 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditStream, reinterpret_cast<IStream*>(item.UserData));
     EXPECT_EQ(plugin_.EditPath, kGlobalModule);
     EXPECT_EQ(plugin_.EditFileName, name);
@@ -104,7 +105,7 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     PluginPanelItem other = item;
     other.UserData = 0x4321;
     CopyText(other.cFileName, "H");
-    EXPECT_EQ(plugin_.GetFiles(&other, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 0);
+    EXPECT_EQ(GetPanelFiles(plugin_, &other, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 0);
     EXPECT_EQ(plugin_.EditPath, kGlobalModule);
     EXPECT_EQ(plugin_.EditFileName, name);
 }
@@ -135,7 +136,7 @@ TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwn
     PluginPanelItem stale = rootItem;
     stale.UserData = documentItem.UserData;  // the address taken again by the other text
     ASSERT_EQ(plugin_.Level, kRootLevel);
-    ASSERT_EQ(plugin_.GetFiles(&stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
+    ASSERT_EQ(GetPanelFiles(plugin_, &stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditPath, rootDescription);
     EXPECT_NE(plugin_.EditStream, reinterpret_cast<IStream*>(documentItem.UserData));
 }
@@ -147,10 +148,10 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
     items[1] = items[0];
     CopyText(items[1].cFileName, "second");
     const std::string dest = edit_.Path() + "\\";
-    ASSERT_EQ(plugin_.GetFiles(items, 2, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 1);
+    ASSERT_EQ(GetPanelFiles(plugin_, items, 2, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{first});
     EXPECT_EQ(plugin_.EditFileName, first);
-    EXPECT_EQ(plugin_.GetFiles(items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
+    EXPECT_EQ(GetPanelFiles(plugin_, items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
 }
 
 TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
@@ -159,7 +160,7 @@ TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
     const std::string& dest = edit_.Path();
     const std::string parent = dest.substr(0, dest.rfind('\\'));
     ASSERT_TRUE(SetCurrentDirectoryA(parent.c_str()));
-    ASSERT_EQ(plugin_.GetFiles(&item, 1, 0, BaseName(dest.c_str()), OPM_SILENT | OPM_EDIT), 1);
+    ASSERT_EQ(GetPanelFiles(plugin_, &item, 1, 0, BaseName(dest.c_str()), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(host::FilesIn(dest), std::vector<std::string>{item.cFileName});
     EXPECT_EQ(GetFileAttributesA(host::JoinPath(parent, "MD Programm text").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(host::CurrentDirectory(), parent);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transfer/StreamText.h"
+#include "mdfile/storage/StreamText.h"
 
 namespace {
 

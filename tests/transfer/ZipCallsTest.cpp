@@ -11,8 +11,8 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/transfer/checkzip/CheckZip.h"
-#include "transfer/InfoZip.h"
 #include "transfer/ZipCalls.h"
+#include "ziplibs/InfoZip.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/TestSupport.h"
-#include "transfer/InfoZip.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
+#include "ziplibs/InfoZip.h"
 #include "ziplibs/ZipFormat.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <malloc.h>
 
 #include "common/Win32Handles.h"
-#include "transfer/ZipParams.h"
+#include "ziplibs/ZipParams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transfer/FolderIdentity.h"
+#include "common/FolderIdentity.h"
 
 #include <windows.h>
 

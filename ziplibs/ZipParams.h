@@ -1,5 +1,5 @@
 // The parameter records handed to "ZipDllExec" and "UnzDllExec", declared once for
-// the plugin, which fills them, and for our own libraries in ziplibs/, which read them. The
+// the plugin, which fills them, and for our own libraries beside it, which read them. The
 // 32-bit layout is binding byte for byte: other libraries of those names read the same records.
 // The 64-bit layout is ours: the same fields with natural alignment.
 //

@@ -1,4 +1,4 @@
-#include "transfer/InfoZip.h"
+#include "ziplibs/InfoZip.h"
 
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "transfer/StreamText.h"
+#include "mdfile/storage/StreamText.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "transfer/SaveCopy.h"
+#include "mdfile/storage/SaveCopy.h"
 
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@
 #include <ole2.h>
 
 #include "common/ComPtr.h"
-#include "transfer/StreamText.h"
+#include "mdfile/storage/StreamText.h"
 
 namespace {
 

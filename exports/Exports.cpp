@@ -5,7 +5,8 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
-#include "transfer/InfoZip.h"
+#include "transfer/Editing.h"
+#include "ziplibs/InfoZip.h"
 
 namespace {
 
@@ -103,14 +104,14 @@ int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
     return Guarded(0, [&] {
         QuietWarnings quiet(ExtractsQuietly(opMode));
         ReleaseAfterCall release{Instance(plugin)};
-        return Instance(plugin)->GetFiles(items, count, move, destPath, opMode);
+        return GetPanelFiles(*Instance(plugin), items, count, move, destPath, opMode);
     });
 }
 
 int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {
     return Guarded(0, [&] {
         ReleaseAfterCall release{Instance(plugin)};
-        return Instance(plugin)->PutFiles(items, count, move, opMode);
+        return PutPanelFiles(*Instance(plugin), items, count, move, opMode);
     });
 }
 

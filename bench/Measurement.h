@@ -34,6 +34,7 @@ struct SizeResult {
     bool inflatedSizes = false;
     Pair root, rootCold, rootOpen, rootList, category, object, getFiles, putFiles, putCopy;
     Pair findWalk, quickScan, copyOut;  // whole walks of one category
+    Pair findListings, findHostPart;    // the find walk's parts: its listings, the host's own steps
     int walkTexts = 0;
     Memory memory;
 };

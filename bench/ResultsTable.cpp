@@ -74,11 +74,16 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         PrintRow(("PutFiles, " + text).c_str(), r.putFiles, 2.0, goals, r.objects);
         const std::string walked = " (" + std::to_string(r.walkTexts) + " texts)";
         PrintRow(("find walk, reports" + walked).c_str(), r.findWalk, 1.5, goals, r.objects);
+        PrintRow("  of which the listings ***", r.findListings, 0, parts, r.objects);
+        PrintRow("  of which the host's own steps ****", r.findHostPart, 0, parts, r.objects);
         PrintRow(("quick view scan, reports" + walked).c_str(), r.quickScan, 1.5, goals, r.objects);
         PrintRow(("F5 of reports" + walked).c_str(), r.copyOut, 1.5, goals, r.objects);
         PrintRow("  of which the copy of the file **", r.putCopy, 0, parts, r.objects);
         std::printf("  %-34s\n", "  PutFiles floor: the save made in a copy beside the file, flushed, renamed over it");
         std::printf("  %-34s\n", "  ** the copy alone: read whole and written whole, flushed; its floor CopyFileW");
+        std::printf("  %-34s\n", "  *** the walk without a text fetched; its floor: the storage opened, every stream stat'ed");
+        std::printf("  %-34s\n", "  **** the test host's steps around each GetFiles, the file written by itself; its floor");
+        std::printf("  %-34s\n", "       the find floor's own part (a folder made, the file written, read, removed)");
         const double limit = 4.0 * o.editText / (1024.0 * 1024.0) + 16.0;
         std::string editName = "peak memory, edit of " + std::to_string(o.editText / 1024) + " KB";
         if (r.memory.ok) {

@@ -77,6 +77,42 @@ bool MeasureWalks(const Options& o, Bench& b, const std::wstring& floorFile, Siz
             [&] { return OpenAndReadStreams(floorFile, texts, true, false, std::ref(floor)); });
         if (fetched != texts.size())
             r.findWalk.note = "fetched " + std::to_string(fetched) + " of " + std::to_string(texts.size());
+
+        // Its parts. The listings alone: the same walk without fetching a text, beside the
+        // storage opened once and every stream of the walk opened and stat'ed.
+        r.findListings = TimeInTurns(
+            o.reps, [&] { return panel->FindWalk(false).problems.empty(); },
+            [&] { return OpenAndReadStreams(floorFile, texts, false); });
+        // The host's own steps for each text, as the test host takes them around GetFiles (a
+        // fresh temporary folder, the file found in it, read, the folder removed), with the file
+        // written by the host itself; beside the floor's own part of the same.
+        std::vector<std::string> bytes;
+        if (!OpenAndReadStreams(floorFile, texts, true, false, [&](const std::string& text) {
+                bytes.push_back(text);
+                return true;
+            }))
+            return false;
+        FindFloor hostFloor{scratch};
+        r.findHostPart = TimeInTurns(
+            o.reps,
+            [&] {
+                for (const std::string& text : bytes) {
+                    const std::string folder = host::MakeTempFolder("zindle-get");
+                    if (folder.empty() || !host::WriteWholeFile(host::JoinPath(folder, "text"), text)) return false;
+                    const std::vector<std::string> files = host::FilesIn(folder);
+                    std::string back;
+                    const bool ok = files.size() == 1 && host::ReadWholeFile(host::JoinPath(folder, files[0]), back) &&
+                                    back.size() == text.size();
+                    host::RemoveTree(folder);
+                    if (!ok) return false;
+                }
+                return true;
+            },
+            [&] {
+                for (const std::string& text : bytes)
+                    if (!hostFloor(text)) return false;
+                return true;
+            });
     }
 
     // Quick view on the category's folder item from the top: every folder listed, sizes added up.

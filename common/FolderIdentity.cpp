@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/OpenFileInfo.h"
 #include "common/Win32Handles.h"
 
 FolderIdentity IdentifyFolder(const char* path) {
@@ -12,7 +13,7 @@ FolderIdentity IdentifyFolder(const char* path) {
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder.Valid()) return id;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(folder.Get(), &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!QueryOpenFile(folder.Get(), path, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return id;
     id.known = true;
     id.volume = info.dwVolumeSerialNumber;

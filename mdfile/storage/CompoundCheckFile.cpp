@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/OpenFileInfo.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/FileByteSource.h"
 
@@ -62,7 +63,7 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file.Get(), &info)) return OpenFailure(GetLastError());
+    if (!QueryOpenFile(file.Get(), fileName, info)) return OpenFailure(GetLastError());
     CheckedFile now;
     now.valid = true;
     now.volume = info.dwVolumeSerialNumber;

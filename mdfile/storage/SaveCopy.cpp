@@ -7,6 +7,7 @@
 #include <ole2.h>
 
 #include "common/ComPtr.h"
+#include "common/OpenFileInfo.h"
 #include "mdfile/storage/StreamText.h"
 
 namespace {
@@ -165,7 +166,7 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream,
     FileHandle source(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!source.Valid() || !GetFileInformationByHandle(source.Get(), &info)) return SaveCopyResult::Failed;
+    if (!source.Valid() || !QueryOpenFile(source.Get(), file.c_str(), info)) return SaveCopyResult::Failed;
     copy.original = IdOf(info);
     copy.originalWritten = info.ftLastWriteTime;
     copy.originalSize = SizeOf(info);
@@ -200,7 +201,7 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream,
     if (p) GlobalUnlock(changed);
     bytes.Reset();
     BY_HANDLE_FILE_INFORMATION made;
-    if (!written || !TakeSecurity(file, copy.path) || !GetFileInformationByHandle(copy.handle.Get(), &made)) {
+    if (!written || !TakeSecurity(file, copy.path) || !QueryOpenFile(copy.handle.Get(), copy.path.c_str(), made)) {
         DiscardSaveCopy(copy);
         return written || !NoRoom(error) ? SaveCopyResult::Failed : SaveCopyResult::NoRoom;
     }
@@ -224,7 +225,7 @@ SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy) {
         FileHandle now(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         BY_HANDLE_FILE_INFORMATION info;
-        if (!now.Valid() || !GetFileInformationByHandle(now.Get(), &info) || !IdOf(info).SameAs(copy.original) ||
+        if (!now.Valid() || !QueryOpenFile(now.Get(), target.c_str(), info) || !IdOf(info).SameAs(copy.original) ||
             SizeOf(info) != copy.originalSize || CompareFileTime(&info.ftLastWriteTime, &copy.originalWritten) != 0) {
             now.Close();
             DiscardSaveCopy(copy);

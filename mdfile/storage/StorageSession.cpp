@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "common/OpenFileInfo.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 #include "mdfile/storage/ElementTree.h"
@@ -89,7 +90,7 @@ FileId IdentifyFile(const wchar_t* fileName) {
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.Valid()) return id;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(h.Get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (QueryOpenFile(h.Get(), fileName, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         id.known = true;
         id.volume = info.dwVolumeSerialNumber;
         id.indexHigh = info.nFileIndexHigh;
@@ -104,7 +105,7 @@ CheckedFile FileStateOf(const wchar_t* fileName) {
     FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!h.Valid() || !QueryOpenFile(h.Get(), fileName, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return state;
     state.valid = true;
     state.volume = info.dwVolumeSerialNumber;

@@ -1,5 +1,7 @@
 #include "mdfile/storage/StreamReader.h"
 
+#include "common/OpenFileInfo.h"
+
 StreamReader::StreamReader(std::wstring fileName, const CheckedFile& state, FileHandle file,
                            std::shared_ptr<const ElementTree> tree)
     : fileName_(std::move(fileName)), state_(state), file_(std::move(file)), tree_(std::move(tree)) {
@@ -18,7 +20,7 @@ bool StreamReader::EnsureOpen() {
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file.Get(), &info)) return false;
+    if (!QueryOpenFile(file.Get(), fileName_.c_str(), info)) return false;
     CheckedFile now;
     now.valid = true;
     now.volume = info.dwVolumeSerialNumber;

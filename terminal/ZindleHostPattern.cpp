@@ -113,8 +113,14 @@ std::wstring FoldedPattern(const std::wstring& pattern) {
 }
 
 GrepPattern::GrepPattern(const std::wstring& extended)
-    : regex_(EcmaFromExtended(extended), std::regex::ECMAScript | std::regex::optimize) {}
+    : regex_(EcmaFromExtended(extended), std::regex::ECMAScript | std::regex::optimize) {
+    literal_ = extended.find_first_of(L".[]()*+?{}|^$\\") == std::wstring::npos;
+    if (literal_) text_ = extended;
+}
 
-bool GrepPattern::Matches(const std::wstring& line) const { return std::regex_search(line, regex_); }
+bool GrepPattern::Matches(const std::wstring& line) const {
+    if (literal_) return line.find(text_) != std::wstring::npos;
+    return std::regex_search(line, regex_);
+}
 
 }  // namespace zhost

@@ -23,6 +23,10 @@ public:
 
 private:
     std::basic_regex<wchar_t, WordTraits> regex_;
+    // A pattern of plain characters matches where they stand: found without the regex, which
+    // costs more than the fetch of a text when every line of a configuration is searched.
+    bool literal_ = false;
+    std::wstring text_;
 };
 
 // The extended expression in the platform's ECMAScript syntax: brackets, escapes and word

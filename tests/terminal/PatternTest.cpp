@@ -54,6 +54,14 @@ TEST(GrepPattern, TakesGnuGrepsEscapesWithCyrillicWordCharacters) {
         {L"a{2}", L"caab", true},
         {L"a{3}", L"caab", false},
         {L"\\/", L"a/b", true},
+        // Plain characters are found where they stand, case and all (-i folds both sides first).
+        {L"ОбработкаПроведения", L"Процедура ОбработкаПроведения()", true},
+        {L"ОбработкаПроведения", L"Процедура обработкаПроведения()", false},
+        {L"а б", L"ва бг", true},
+        {L"а б", L"аб", false},
+        {L"", L"что угодно", true},
+        {L"-=/,'\"", L"x -=/,'\" y", true},
+        {L"-=/,'\"", L"x -=/,' y", false},
     };
     for (const auto& k : cases) {
         bool got = false;

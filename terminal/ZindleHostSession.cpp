@@ -357,6 +357,11 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
         throw Failure("cannot write the new text into " + ShownPath(edit.file));
     }
     FinishEdit(path, edit, before);
+    CheckStored(path, bytes);
+    return true;
+}
+
+void Session::CheckStored(const PanelPath& path, const std::string& bytes) {
     // What the next F4 shows is what counts. The plugin has taken the text by now: a read-back
     // that cannot be made (another program took the file meanwhile) says so, not that it failed.
     std::string back;
@@ -369,7 +374,6 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
                       f.status);
     }
     if (back != bytes) throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
-    return true;
 }
 
 }  // namespace zhost

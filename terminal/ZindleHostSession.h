@@ -99,6 +99,9 @@ public:
     // Throws when the plugin does not store it, or when it reads back otherwise; ReadOnlyText
     // for a text the plugin takes no save into (nothing is tried then).
     bool StoreText(const PanelPath& path, const std::string& bytes);
+    // After a store: the text must read back as `bytes`. Throws when it reads back otherwise,
+    // or when it cannot be read back (saying that it was stored).
+    void CheckStored(const PanelPath& path, const std::string& bytes);
 
     // F4 kept open: the extracted file for an editor. Finish with FinishEdit.
     host::Panel::EditResult BeginEdit(const PanelPath& path);

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "terminal/ZindleHostTerminal.h"
+#include "terminal/ZindleHostTextForm.h"
 
 namespace zhost {
 
@@ -67,6 +69,14 @@ std::string OemPath(const std::string& dir, const PanelPath& parts) {
         path = host::JoinPath(path, oem);
     }
     return path;
+}
+
+bool ExportedText(const std::string& file, bool raw, std::string& stored) {
+    if (!host::FileExists(file)) return false;
+    std::string typed;
+    if (!host::ReadWholeFile(file, typed)) throw Failure("cannot read " + ShownPath(file));
+    stored = StoredText(typed, raw, ShownPath(file));
+    return true;
 }
 
 std::map<std::string, std::string> TextFilesUnder(const std::string& folder) {

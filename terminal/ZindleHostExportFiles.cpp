@@ -82,8 +82,7 @@ bool ExportedText(const std::string& file, bool raw, std::string& stored) {
 std::map<std::string, std::string> TextFilesUnder(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& path : host::FilesBelow(folder)) {
-        std::string rel;
-        if (!Recode(path, CP_OEMCP, kUtf8CodePage, rel)) rel = path;
+        std::string rel = host::OemToUtf8(path);
         for (char& c : rel)
             if (c == '\\') c = '/';
         if (rel.size() > 4 && Folded(rel.substr(rel.size() - 4)) == ".TXT") files[Folded(rel)] = rel;

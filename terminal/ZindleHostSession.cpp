@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "terminal/ZindleHostDeclined.h"
 #include "terminal/ZindleHostFileState.h"
 #include "terminal/ZindleHostLeftovers.h"
@@ -11,11 +12,6 @@
 namespace zhost {
 
 namespace {
-
-std::string FromOem(const std::string& oem) {
-    std::string utf8;
-    return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
-}
 
 std::string Where(const PanelPath& folder) { return folder.empty() ? "the top folder" : JoinPanelPath(folder); }
 
@@ -66,16 +62,16 @@ std::unique_ptr<host::PluginHost> LoadPlugin(const HostOptions& options) {
     o.pluginDir = options.pluginDir;
     o.rootKey = options.rootKey;
     auto plugin = std::make_unique<host::PluginHost>(o);
-    if (!plugin->Loaded()) throw Failure(FromOem(plugin->Error()));
+    if (!plugin->Loaded()) throw Failure(host::OemToUtf8(plugin->Error()));
     plugin->OnMessage = [](const host::MessageCall& call) {
         // The busy box is not printed: a call it came with fails in the session's own words
         // (status 3), and a call tried again that then succeeded has nothing to report.
         if (Says(call, "in use")) return;
         // A box: title, lines, then its buttons.
         size_t end = call.items.size() - std::min<size_t>(call.items.size(), static_cast<size_t>(call.buttons));
-        std::string title = call.items.empty() ? "" : FromOem(call.items[0]);
+        std::string title = call.items.empty() ? "" : host::OemToUtf8(call.items[0]);
         if (end <= 1) WriteErr(title + "\n");
-        for (size_t i = 1; i < end; ++i) WriteErr(title + ": " + FromOem(call.items[i]) + "\n");
+        for (size_t i = 1; i < end; ++i) WriteErr(title + ": " + host::OemToUtf8(call.items[i]) + "\n");
     };
     return plugin;
 }
@@ -167,7 +163,7 @@ int Session::IndexOf(const std::string& name) const {
     int found = -1, count = 0;
     const auto& items = panel_->Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (FromOem(items[i].name) != name) continue;
+        if (host::OemToUtf8(items[i].name) != name) continue;
         if (found < 0) found = static_cast<int>(i);
         ++count;
     }
@@ -226,7 +222,7 @@ std::vector<PanelEntry> Session::List(const PanelPath& folder) {
     GoTo(folder);
     std::vector<PanelEntry> entries;
     for (const host::Item& item : panel_->Items())
-        entries.push_back({FromOem(item.name), item.name, item.IsFolder(), item.Size(), item.raw.PackSize});
+        entries.push_back({host::OemToUtf8(item.name), item.name, item.IsFolder(), item.Size(), item.raw.PackSize});
     return entries;
 }
 

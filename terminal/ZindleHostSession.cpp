@@ -226,7 +226,7 @@ std::vector<PanelEntry> Session::List(const PanelPath& folder) {
     return entries;
 }
 
-void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
+void Session::Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit) {
     std::vector<PanelEntry> entries;
     try {
         entries = List(folder);
@@ -237,19 +237,27 @@ void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
         return;
     }
     for (const auto& e : entries) {
+        visit(e, folder);
+        if (!e.folder) continue;
         folder.push_back(e.name);
-        if (e.folder)
-            Walk(folder, out);
-        else
-            out.push_back({folder, e.size});
+        Walk(folder, visit);
         folder.pop_back();
     }
+}
+
+void Session::WalkTexts(PanelPath& folder, std::vector<TextEntry>& out) {
+    Walk(folder, [&out](const PanelEntry& e, const PanelPath& in) {
+        if (e.folder) return;
+        PanelPath path = in;
+        path.push_back(e.name);
+        out.push_back({path, e.size});
+    });
 }
 
 std::vector<Session::TextEntry> Session::AllTexts() {
     std::vector<TextEntry> out;
     PanelPath top;
-    Walk(top, out);
+    WalkTexts(top, out);
     return out;
 }
 
@@ -261,7 +269,7 @@ std::vector<Session::TextEntry> Session::TextsUnder(const PanelPath& path) {
         if (!e.folder) return {{path, e.size}};
         std::vector<TextEntry> out;
         PanelPath start = path;
-        Walk(start, out);
+        WalkTexts(start, out);
         return out;
     }
     throw Failure("there is no " + path.back() + " in " + Where(folder));

@@ -3,6 +3,7 @@
 // text and closing the editor). Names and paths here are UTF-8; the panel speaks OEM.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -84,6 +85,10 @@ public:
     std::vector<TextEntry> AllTexts();
     // The texts under a folder, or the one text the path names.
     std::vector<TextEntry> TextsUnder(const PanelPath& path);
+    // Every item below a folder, depth first in panel order, each given with the folder it is in
+    // before the walk goes into it. A folder that cannot be listed is named on standard error
+    // and counted, and the walk goes on; an MD file in use stops it (status 3).
+    void Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit);
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
     // The end of a walk over many texts (and of their reads): everything the session read must
@@ -131,7 +136,7 @@ private:
     // several items carry it: a guess could reach the wrong text.
     int IndexOf(const std::string& name) const;
     host::Item FileItem(const PanelPath& path);
-    void Walk(PanelPath& folder, std::vector<TextEntry>& out);
+    void WalkTexts(PanelPath& folder, std::vector<TextEntry>& out);
 
     // Removed when the session ends, however it ends; declared first, so it outlasts the plugin.
     struct TempFolder {

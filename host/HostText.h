@@ -14,6 +14,8 @@ std::string ToUtf8(const std::string& text, unsigned codePage);
 
 std::string Oem(const std::string& utf8);   // UTF-8 to the OEM code page
 std::string Ansi(const std::string& utf8);  // UTF-8 to the ANSI code page
+// OEM text (names and paths of the file functions, the plugin's words) in UTF-8; the bytes as
+// they are when they are not OEM text, never with characters replaced.
 std::string OemToUtf8(const std::string& oem);
 std::string AnsiToUtf8(const std::string& ansi);
 

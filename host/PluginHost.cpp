@@ -368,19 +368,20 @@ void Panel::Walk(const std::string& where, int mode, bool readTexts, WalkReport&
         RemoveTree(got.folder);
         report.texts.push_back(text);
     }
-    for (const Item& item : items) {
-        if (!item.IsFolder()) continue;
-        const std::string inner = Below(where, item.name);
-        int entered = host_.api_.SetDirectory(handle_, item.name.c_str(), mode);
-        Info();
-        if (entered != 1) {
-            report.problems.push_back(inner + ": SetDirectory answered " + std::to_string(entered));
-            continue;
-        }
-        Walk(inner, mode, readTexts, report);
-        if (host_.api_.SetDirectory(handle_, "..", mode) != 1) report.problems.push_back(inner + ": '..' answered 0");
-        Info();
+    for (const Item& item : items)
+        if (item.IsFolder()) WalkInto(Below(where, item.name), item.name, mode, readTexts, report);
+}
+
+void Panel::WalkInto(const std::string& inner, const std::string& name, int mode, bool readTexts, WalkReport& report) {
+    int entered = host_.api_.SetDirectory(handle_, name.c_str(), mode);
+    Info();
+    if (entered != 1) {
+        report.problems.push_back(inner + ": SetDirectory answered " + std::to_string(entered));
+        return;
     }
+    Walk(inner, mode, readTexts, report);
+    if (host_.api_.SetDirectory(handle_, "..", mode) != 1) report.problems.push_back(inner + ": '..' answered 0");
+    Info();
 }
 
 WalkReport Panel::FindWalk(bool readTexts) {
@@ -391,16 +392,7 @@ WalkReport Panel::FindWalk(bool readTexts) {
 
 WalkReport Panel::QuickViewScan(const std::string& oemName) {
     WalkReport report;
-    if (!handle_) return report;
-    int entered = host_.api_.SetDirectory(handle_, oemName.c_str(), kQuickViewScanMode);
-    Info();
-    if (entered != 1) {
-        report.problems.push_back(oemName + ": SetDirectory answered " + std::to_string(entered));
-        return report;
-    }
-    Walk(oemName, kQuickViewScanMode, false, report);
-    if (host_.api_.SetDirectory(handle_, "..", kQuickViewScanMode) != 1) report.problems.push_back(oemName + ": '..' answered 0");
-    Info();
+    if (handle_) WalkInto(oemName, oemName, kQuickViewScanMode, false, report);
     return report;
 }
 

@@ -250,6 +250,8 @@ private:
     // GetFindData and FreeFindData, the items copied, the panel as shown left alone.
     int Fetch(int opMode, std::vector<Item>& items);
     void Walk(const std::string& where, int mode, bool readTexts, WalkReport& report);
+    // Into the folder item `name`, Walk there as `inner`, and ".." back: SetDirectory in `mode`.
+    void WalkInto(const std::string& inner, const std::string& name, int mode, bool readTexts, WalkReport& report);
 
     PluginHost& host_;
     HANDLE handle_;

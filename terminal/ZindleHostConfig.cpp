@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "host/HostText.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostTerminal.h"
 
@@ -26,8 +27,7 @@ struct Wanted {
 std::string ItemText(const FarDialogItem& item) {
     std::string oem(item.Data, strnlen(item.Data, sizeof item.Data));
     oem.erase(std::remove(oem.begin(), oem.end(), '&'), oem.end());  // hot-key marks
-    std::string utf8;
-    return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
+    return host::OemToUtf8(oem);
 }
 
 // The dialog as lines of text, row by row.

@@ -23,11 +23,6 @@ const char kNewPhrase[] = "Недостаточно товара ";
 
 void Say(const std::string& line) { WriteOut("\n$ zindle " + line + "\n"); }
 
-std::string Utf8Path(const std::string& oem) {
-    std::string utf8;
-    return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
-}
-
 std::map<std::string, std::string> AllTexts(const HostOptions& options, const std::string& book) {
     Session session(options, book);
     std::map<std::string, std::string> texts;
@@ -72,7 +67,7 @@ int Demo(const HostOptions& options, const Args& args) {
     ExpectArgs("demo", args, 0, 0);
     Scratch scratch;
     std::string oemBook = host::JoinPath(scratch.Path(), "BOOK.MD");
-    std::string book = Utf8Path(oemBook);
+    std::string book = host::OemToUtf8(oemBook);
 
     Say("sample BOOK.MD");
     WriteSample(oemBook);
@@ -119,7 +114,7 @@ int Demo(const HostOptions& options, const Args& args) {
         throw Failure("cannot write " + ShownPath(oemSource));
 
     Say("put BOOK.MD '" + path + "' new-module.txt");
-    Put(options, {book, path, Utf8Path(oemSource)});
+    Put(options, {book, path, host::OemToUtf8(oemSource)});
 
     Say("cat BOOK.MD '" + path + "'   (the lines that changed)");
     std::string readBack;

@@ -39,15 +39,13 @@ int Compare(const HostOptions& options, const Args& args) {
         known.insert(Folded(rel));
         try {
             std::string before = DiffForm(session.ReadText(texts[i].path), options.raw);
-            std::string file = OemPath(dir, files[i]);
-            if (!host::FileExists(file)) {
+            std::string file = OemPath(dir, files[i]), stored;
+            if (!ExportedText(file, options.raw, stored)) {
                 WriteOut("Only in the MD file: " + JoinPanelPath(texts[i].path) + " (no " + rel + ")\n");
                 status = kDifferent;
                 continue;
             }
-            std::string typed;
-            if (!host::ReadWholeFile(file, typed)) throw Failure("cannot read " + ShownPath(file));
-            std::string after = DiffForm(StoredText(typed, options.raw, ShownPath(file)), options.raw);
+            std::string after = DiffForm(stored, options.raw);
             std::string diff = UnifiedDiff(before, after, "a/" + rel, "b/" + rel);
             if (diff.empty()) continue;
             WriteOutBytes(diff);

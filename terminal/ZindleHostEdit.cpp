@@ -75,8 +75,7 @@ int Edit(const HostOptions& options, const Args& args) {
     bool changed = false;
     try {
         changed = session.FinishEdit(path, edit, original);
-        if (changed && session.ReadText(path) != stored)
-            throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
+        if (changed) session.CheckStored(path, stored);
     } catch (const Failure& f) {
         // The user has edited: running the command again would open the editor anew.
         throw Failure(f.what(), f.status, false);

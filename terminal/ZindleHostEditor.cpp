@@ -6,6 +6,7 @@
 
 #include "common/Win32Handles.h"
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "terminal/ZindleHostSession.h"
 #include "terminal/ZindleHostTerminal.h"
 
@@ -20,11 +21,6 @@ std::string Environment(const wchar_t* name) {
     return Utf8FromWide(std::wstring(buf, n));
 }
 
-std::string WindowsPathUtf8(const std::string& oemPath) {
-    std::string utf8;
-    return Recode(oemPath, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oemPath;
-}
-
 int RunThroughBridge(const std::string& bridge, const std::string& oemFile) {
     std::string folder, why;
     if (!FileName(bridge, folder, &why)) throw Failure(why);
@@ -34,7 +30,7 @@ int RunThroughBridge(const std::string& bridge, const std::string& oemFile) {
     // Written aside and renamed, so the other side never reads half a request.
     std::string pending = request + ".tmp";
     // Under Wine the other side is a Unix shell: it gets the Unix path.
-    std::string shown = RunningUnderWine() ? ShownPath(oemFile) : WindowsPathUtf8(oemFile);
+    std::string shown = RunningUnderWine() ? ShownPath(oemFile) : host::OemToUtf8(oemFile);
     if (!host::WriteWholeFile(pending, shown + "\n") ||
         !MoveFileExA(pending.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING))
         throw Failure("cannot hand the file to the editor through " + ShownPath(folder));
@@ -50,7 +46,7 @@ int RunThroughBridge(const std::string& bridge, const std::string& oemFile) {
 }
 
 int RunHere(const std::string& command, const std::string& oemFile) {
-    std::wstring line = WideFromUtf8(command + " \"" + WindowsPathUtf8(oemFile) + "\"");
+    std::wstring line = WideFromUtf8(command + " \"" + host::OemToUtf8(oemFile) + "\"");
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

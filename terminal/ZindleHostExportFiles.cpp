@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "terminal/ZindleHostTerminal.h"
+#include "terminal/ZindleHostTextForm.h"
 
 namespace zhost {
 
@@ -69,11 +71,18 @@ std::string OemPath(const std::string& dir, const PanelPath& parts) {
     return path;
 }
 
+bool ExportedText(const std::string& file, bool raw, std::string& stored) {
+    if (!host::FileExists(file)) return false;
+    std::string typed;
+    if (!host::ReadWholeFile(file, typed)) throw Failure("cannot read " + ShownPath(file));
+    stored = StoredText(typed, raw, ShownPath(file));
+    return true;
+}
+
 std::map<std::string, std::string> TextFilesUnder(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& path : host::FilesBelow(folder)) {
-        std::string rel;
-        if (!Recode(path, CP_OEMCP, kUtf8CodePage, rel)) rel = path;
+        std::string rel = host::OemToUtf8(path);
         for (char& c : rel)
             if (c == '\\') c = '/';
         if (rel.size() > 4 && Folded(rel.substr(rel.size() - 4)) == ".TXT") files[Folded(rel)] = rel;

@@ -18,6 +18,10 @@ std::vector<PanelPath> FilePaths(const std::vector<Session::TextEntry>& texts);
 // The OEM path of a relative file below a folder.
 std::string OemPath(const std::string& dir, const PanelPath& parts);
 
+// What import stores from a text's file in an export folder (OEM path): false when there is no
+// such file. Throws Failure when the file cannot be read or its text cannot be stored.
+bool ExportedText(const std::string& file, bool raw, std::string& stored);
+
 // A name folded for comparison as the file system compares it (without case).
 std::string Folded(const std::string& utf8);
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "host/HostText.h"
 #include "terminal/ZindleHostCommands.h"
 #include "terminal/ZindleHostOutcome.h"
 #include "terminal/ZindleHostPattern.h"
@@ -49,13 +50,8 @@ int Search(const HostOptions& options, const Args& args) {
             continue;
         }
         std::string out;
-        size_t start = 0, number = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            start = end + 1;
+        size_t number = 0;
+        for (const std::string& line : host::SplitLines(text)) {
             ++number;
             if (!pattern->Matches(Wide(line, fold))) continue;
             matched = true;

@@ -32,17 +32,13 @@ int Import(const HostOptions& options, const Args& args) {
     for (size_t i = 0; i < texts.size(); ++i) {
         known.insert(Folded(JoinPanelPath(files[i])));
         std::string file = OemPath(dir, files[i]);
-        if (!host::FileExists(file)) {
-            withoutFile.push_back(i);
-            continue;
-        }
-        std::string typed;
-        if (!host::ReadWholeFile(file, typed)) {
-            problems.push_back("cannot read " + ShownPath(file));
-            continue;
-        }
         try {
-            pending.push_back({i, StoredText(typed, options.raw, ShownPath(file))});
+            std::string stored;
+            if (!ExportedText(file, options.raw, stored)) {
+                withoutFile.push_back(i);
+                continue;
+            }
+            pending.push_back({i, stored});
         } catch (const Failure& f) {
             problems.push_back(f.what());
         }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/HostFiles.h"
+#include "host/HostText.h"
 #include "terminal/ZindleHostDeclined.h"
 #include "terminal/ZindleHostFileState.h"
 #include "terminal/ZindleHostLeftovers.h"
@@ -11,11 +12,6 @@
 namespace zhost {
 
 namespace {
-
-std::string FromOem(const std::string& oem) {
-    std::string utf8;
-    return Recode(oem, CP_OEMCP, kUtf8CodePage, utf8) ? utf8 : oem;
-}
 
 std::string Where(const PanelPath& folder) { return folder.empty() ? "the top folder" : JoinPanelPath(folder); }
 
@@ -66,16 +62,16 @@ std::unique_ptr<host::PluginHost> LoadPlugin(const HostOptions& options) {
     o.pluginDir = options.pluginDir;
     o.rootKey = options.rootKey;
     auto plugin = std::make_unique<host::PluginHost>(o);
-    if (!plugin->Loaded()) throw Failure(FromOem(plugin->Error()));
+    if (!plugin->Loaded()) throw Failure(host::OemToUtf8(plugin->Error()));
     plugin->OnMessage = [](const host::MessageCall& call) {
         // The busy box is not printed: a call it came with fails in the session's own words
         // (status 3), and a call tried again that then succeeded has nothing to report.
         if (Says(call, "in use")) return;
         // A box: title, lines, then its buttons.
         size_t end = call.items.size() - std::min<size_t>(call.items.size(), static_cast<size_t>(call.buttons));
-        std::string title = call.items.empty() ? "" : FromOem(call.items[0]);
+        std::string title = call.items.empty() ? "" : host::OemToUtf8(call.items[0]);
         if (end <= 1) WriteErr(title + "\n");
-        for (size_t i = 1; i < end; ++i) WriteErr(title + ": " + FromOem(call.items[i]) + "\n");
+        for (size_t i = 1; i < end; ++i) WriteErr(title + ": " + host::OemToUtf8(call.items[i]) + "\n");
     };
     return plugin;
 }
@@ -167,7 +163,7 @@ int Session::IndexOf(const std::string& name) const {
     int found = -1, count = 0;
     const auto& items = panel_->Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (FromOem(items[i].name) != name) continue;
+        if (host::OemToUtf8(items[i].name) != name) continue;
         if (found < 0) found = static_cast<int>(i);
         ++count;
     }
@@ -226,11 +222,11 @@ std::vector<PanelEntry> Session::List(const PanelPath& folder) {
     GoTo(folder);
     std::vector<PanelEntry> entries;
     for (const host::Item& item : panel_->Items())
-        entries.push_back({FromOem(item.name), item.name, item.IsFolder(), item.Size(), item.raw.PackSize});
+        entries.push_back({host::OemToUtf8(item.name), item.name, item.IsFolder(), item.Size(), item.raw.PackSize});
     return entries;
 }
 
-void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
+void Session::Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit) {
     std::vector<PanelEntry> entries;
     try {
         entries = List(folder);
@@ -241,19 +237,27 @@ void Session::Walk(PanelPath& folder, std::vector<TextEntry>& out) {
         return;
     }
     for (const auto& e : entries) {
+        visit(e, folder);
+        if (!e.folder) continue;
         folder.push_back(e.name);
-        if (e.folder)
-            Walk(folder, out);
-        else
-            out.push_back({folder, e.size});
+        Walk(folder, visit);
         folder.pop_back();
     }
+}
+
+void Session::WalkTexts(PanelPath& folder, std::vector<TextEntry>& out) {
+    Walk(folder, [&out](const PanelEntry& e, const PanelPath& in) {
+        if (e.folder) return;
+        PanelPath path = in;
+        path.push_back(e.name);
+        out.push_back({path, e.size});
+    });
 }
 
 std::vector<Session::TextEntry> Session::AllTexts() {
     std::vector<TextEntry> out;
     PanelPath top;
-    Walk(top, out);
+    WalkTexts(top, out);
     return out;
 }
 
@@ -265,7 +269,7 @@ std::vector<Session::TextEntry> Session::TextsUnder(const PanelPath& path) {
         if (!e.folder) return {{path, e.size}};
         std::vector<TextEntry> out;
         PanelPath start = path;
-        Walk(start, out);
+        WalkTexts(start, out);
         return out;
     }
     throw Failure("there is no " + path.back() + " in " + Where(folder));
@@ -372,6 +376,11 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
         throw Failure("cannot write the new text into " + ShownPath(edit.file));
     }
     FinishEdit(path, edit, before);
+    CheckStored(path, bytes);
+    return true;
+}
+
+void Session::CheckStored(const PanelPath& path, const std::string& bytes) {
     // What the next F4 shows is what counts. The plugin has taken the text by now: a read-back
     // that cannot be made (another program took the file meanwhile) says so, not that it failed.
     std::string back;
@@ -384,7 +393,6 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
                       f.status);
     }
     if (back != bytes) throw Failure("the text stored for " + JoinPanelPath(path) + " reads back otherwise");
-    return true;
 }
 
 }  // namespace zhost

@@ -3,6 +3,7 @@
 // text and closing the editor). Names and paths here are UTF-8; the panel speaks OEM.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -84,6 +85,10 @@ public:
     std::vector<TextEntry> AllTexts();
     // The texts under a folder, or the one text the path names.
     std::vector<TextEntry> TextsUnder(const PanelPath& path);
+    // Every item below a folder, depth first in panel order, each given with the folder it is in
+    // before the walk goes into it. A folder that cannot be listed is named on standard error
+    // and counted, and the walk goes on; an MD file in use stops it (status 3).
+    void Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit);
     // Folders the walks above could not list (each named on standard error as it happened).
     size_t FoldersNotListed() const { return notListed_; }
     // The end of a walk over many texts (and of their reads): everything the session read must
@@ -100,6 +105,9 @@ public:
     // Throws when the plugin does not store it, or when it reads back otherwise; ReadOnlyText
     // for a text the plugin takes no save into (nothing is tried then).
     bool StoreText(const PanelPath& path, const std::string& bytes);
+    // After a store: the text must read back as `bytes`. Throws when it reads back otherwise,
+    // or when it cannot be read back (saying that it was stored).
+    void CheckStored(const PanelPath& path, const std::string& bytes);
 
     // F4 kept open: the extracted file for an editor. Finish with FinishEdit.
     host::Panel::EditResult BeginEdit(const PanelPath& path);
@@ -129,7 +137,7 @@ private:
     // several items carry it: a guess could reach the wrong text.
     int IndexOf(const std::string& name) const;
     host::Item FileItem(const PanelPath& path);
-    void Walk(PanelPath& folder, std::vector<TextEntry>& out);
+    void WalkTexts(PanelPath& folder, std::vector<TextEntry>& out);
 
     // Removed when the session ends, however it ends; declared first, so it outlasts the plugin.
     struct TempFolder {

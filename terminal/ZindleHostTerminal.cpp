@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/HostText.h"
+
 namespace zhost {
 
 namespace {
@@ -304,8 +306,7 @@ std::string TypedForm(const std::string& argUtf8) {
 std::string ShownPath(const std::string& oemPath) {
     std::string typed = AsTyped(oemPath);
     if (!typed.empty()) return typed;
-    std::string utf8;
-    if (!Recode(oemPath, CP_OEMCP, kUtf8CodePage, utf8)) utf8 = oemPath;
+    std::string utf8 = host::OemToUtf8(oemPath);
     if (!RunningUnderWine()) return utf8;
     using UnixName = char*(CDECL*)(LPCWSTR);
     auto toUnix = reinterpret_cast<UnixName>(

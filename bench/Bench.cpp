@@ -16,7 +16,7 @@
 #include "bench/MeasureSize.h"
 #include "bench/Measurement.h"
 #include "bench/ResultsTable.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 
 namespace {
 

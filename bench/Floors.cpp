@@ -8,7 +8,7 @@
 #include <ole2.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/storage/PrefixedText.h"
 

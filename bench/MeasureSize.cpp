@@ -18,7 +18,7 @@
 #include "bench/Walks.h"
 #include "common/ComPtr.h"
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "host/PluginHost.h"
 #include "hostapi/HostConstants.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
-#include "host/HostText.h"
+#include "host/Files.h"
+#include "host/Text.h"
 
 namespace bench {
 

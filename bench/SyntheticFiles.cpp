@@ -9,7 +9,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdbuilder/ElementNames.h"
 

@@ -8,7 +8,7 @@
 
 #include "bench/Floors.h"
 #include "bench/Timing.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "host/PluginHost.h"
 #include "hostapi/HostConstants.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 
 namespace host {
 

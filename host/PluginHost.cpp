@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <zlib.h>
 
-#include "host/HostText.h"
+#include "host/Text.h"
 #include "mdbuilder/CompoundFileWriter.h"
 
 namespace host {

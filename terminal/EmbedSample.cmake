@@ -3,7 +3,7 @@
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 list(SORT files)
 set(body "// Made by EmbedSample.cmake from the sample's description; do not edit.\n")
-string(APPEND body "#include \"terminal/ZindleHostSampleFiles.h\"\n\nnamespace zhost {\nnamespace {\n")
+string(APPEND body "#include \"terminal/SampleFiles.h\"\n\nnamespace zhost {\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(f IN LISTS files)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/HostText.h"
+#include "host/Text.h"
 #include "mdbuilder/MdBuilder.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "host/HostText.h"
+#include "host/Text.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"

@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdbuilder/MdBuilder.h"
 #include "tests/reliability/CaseSupervisor.h"
 #include "tests/reliability/DamagedVariants.h"

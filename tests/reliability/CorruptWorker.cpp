@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "host/PluginHost.h"
 #include "tests/reliability/DamagedVariants.h"
 #include "tests/reliability/FullWalk.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 
 namespace reliability {
 

@@ -23,7 +23,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdfile/storage/CompoundCheck.h"
 #include "tests/reliability/CaseSupervisor.h"
 #include "tests/reliability/CrashCase.h"

@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "host/PluginHost.h"
 #include "tests/reliability/CrashCase.h"
 #include "tests/support/TestSupport.h"

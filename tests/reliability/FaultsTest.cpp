@@ -14,7 +14,7 @@
 #include <objbase.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/reliability/CaseSupervisor.h"
 #include "tests/reliability/FullWalk.h"
 #include "tests/reliability/IndependentReader.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "hostapi/HostConstants.h"
 
 namespace reliability {

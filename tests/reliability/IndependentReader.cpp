@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 
 namespace reliability {
 

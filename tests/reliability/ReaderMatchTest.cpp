@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdbuilder/MdBuilder.h"
 #include "mdfile/storage/CompoundRead.h"
 #include "mdfile/storage/ElementTree.h"

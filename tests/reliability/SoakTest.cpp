@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/reliability/CaseSupervisor.h"
 #include "tests/reliability/FullWalk.h"
 #include "tests/reliability/IndependentReader.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "common/ComPtr.h"
-#include "host/HostText.h"
+#include "host/Text.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/support/MdPanelTest.h"
 #include "tests/support/MetadataTextBytes.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HostFiles.h"
-#include "host/HostText.h"
+#include "host/Files.h"
+#include "host/Text.h"
 #include "host/PluginHost.h"
 
 namespace testing_support {

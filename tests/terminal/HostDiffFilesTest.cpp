@@ -1,5 +1,5 @@
 // diff of two MD files: text by text, matched by path; --stat and --name-status; the status.
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

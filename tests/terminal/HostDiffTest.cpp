@@ -1,5 +1,5 @@
 // diff: the texts of an MD file against an export folder, as import would see them.
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

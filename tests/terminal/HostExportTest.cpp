@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
-#include "host/HostText.h"
+#include "host/Files.h"
+#include "host/Text.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

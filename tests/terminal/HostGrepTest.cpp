@@ -1,7 +1,7 @@
 // grep: extended regular expressions over every text, in UTF-8, with grep's output and status.
 #include <algorithm>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

@@ -3,7 +3,7 @@
 // nothing into them and say so with status 1; an .ert file is taken wherever an MD file is.
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/terminal/HostProgram.h"
 

@@ -7,10 +7,10 @@
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
-#include "host/HostText.h"
+#include "host/Files.h"
+#include "host/Text.h"
 #include "mdbuilder/CompoundFileWriter.h"
-#include "terminal/ZindleHostStreams.h"
+#include "terminal/Streams.h"
 
 namespace host_program {
 

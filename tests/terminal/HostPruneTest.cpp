@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "host/HostFiles.h"
-#include "host/HostText.h"
+#include "host/Files.h"
+#include "host/Text.h"
 #include "mdbuilder/CompoundFileWriter.h"
 #include "tests/terminal/HostProgram.h"
 

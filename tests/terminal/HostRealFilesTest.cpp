@@ -2,7 +2,7 @@
 // diff, a marker found by grep in one text only, and a refused re-export.
 #include <algorithm>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

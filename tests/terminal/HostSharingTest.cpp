@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "common/Win32Handles.h"
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

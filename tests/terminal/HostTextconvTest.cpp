@@ -1,5 +1,5 @@
 // textconv: the whole MD file as one text for git, every text under its path's header.
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

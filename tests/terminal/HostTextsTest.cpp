@@ -1,7 +1,7 @@
 // cat, put and edit: one text read and stored as F4 and the editor's save do it.
 #include <windows.h>
 
-#include "host/HostFiles.h"
+#include "host/Files.h"
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {

@@ -1,7 +1,7 @@
 // The unified diff zindle diff prints: hunks, their ranges and context, as diff -u writes them.
 #include <gtest/gtest.h>
 
-#include "terminal/ZindleHostLineDiff.h"
+#include "terminal/LineDiff.h"
 
 namespace {
 

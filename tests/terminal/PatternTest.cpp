@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "terminal/ZindleHostPattern.h"
+#include "terminal/Pattern.h"
 
 namespace {
 

@@ -1,0 +1,322 @@
+#include "terminal/Console.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "host/Text.h"
+
+namespace zhost {
+
+namespace {
+
+std::wstring Decode(const std::string& in, unsigned codePage, bool* ok) {
+    *ok = true;
+    if (in.empty()) return {};
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int n = MultiByteToWideChar(codePage, flags, in.data(), static_cast<int>(in.size()), nullptr, 0);
+    if (n <= 0) {
+        *ok = false;
+        return {};
+    }
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, flags, in.data(), static_cast<int>(in.size()), &wide[0], n);
+    return wide;
+}
+
+// One character (a surrogate pair counts as one) to a code page; false when it has no form.
+bool EncodeOne(const wchar_t* c, int units, unsigned codePage, std::string& out) {
+    char buf[16];
+    if (codePage == kUtf8CodePage) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, c, units, buf, sizeof buf, nullptr, nullptr);
+        if (n <= 0) return false;
+        out.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, c, units, buf, sizeof buf, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    // Some code pages map a character to a near one even when told not to: insist on the way back.
+    wchar_t back[4];
+    int m = MultiByteToWideChar(codePage, 0, buf, n, back, 4);
+    if (m != units || std::wstring(back, static_cast<size_t>(m)) != std::wstring(c, static_cast<size_t>(units)))
+        return false;
+    out.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+std::string CodePageName(unsigned codePage) {
+    if (codePage == kUtf8CodePage) return "UTF-8";
+    return "code page " + std::to_string(codePage);
+}
+
+std::string Describe(const wchar_t* c, int units) {
+    unsigned value = c[0];
+    if (units == 2) value = 0x10000 + ((c[0] - 0xD800u) << 10) + (c[1] - 0xDC00u);
+    char hex[16];
+    wsprintfA(hex, "U+%04X", value);
+    std::string shown;
+    EncodeOne(c, units, kUtf8CodePage, shown);
+    return std::string(hex) + " '" + shown + "'";
+}
+
+// Lossy, for what is only shown: a character the terminal lacks becomes '?'.
+std::string ShowIn(const std::string& utf8, unsigned codePage) {
+    std::string out;
+    if (Recode(utf8, kUtf8CodePage, codePage, out)) return out;
+    bool ok = true;
+    std::wstring wide = Decode(utf8, kUtf8CodePage, &ok);
+    if (!ok) return utf8;
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    out.assign(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+void WriteBytes(HANDLE h, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(h, bytes.data() + done, chunk, &put, nullptr) || put == 0) return;
+        done += put;
+    }
+}
+
+void WriteText(DWORD which, const std::string& utf8) {
+    HANDLE h = GetStdHandle(which);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+    DWORD mode = 0;
+    if (GetConsoleMode(h, &mode)) {
+        std::wstring wide = WideFromUtf8(utf8);
+        DWORD put = 0;
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr);
+        return;
+    }
+    WriteBytes(h, ShowIn(utf8, TerminalCodePage()));
+}
+
+}  // namespace
+
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+unsigned TerminalCodePage() {
+    if (RunningUnderWine()) return kUtf8CodePage;
+    unsigned cp = GetConsoleOutputCP();
+    return cp ? cp : GetOEMCP();
+}
+
+bool Recode(const std::string& in, unsigned from, unsigned to, std::string& out, std::string* reason) {
+    out.clear();
+    bool ok = true;
+    std::wstring wide = Decode(in, from, &ok);
+    if (!ok) {
+        if (reason) *reason = "the text is not valid " + CodePageName(from);
+        return false;
+    }
+    int line = 1;
+    for (size_t i = 0; i < wide.size();) {
+        int units = (wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size()) ? 2 : 1;
+        if (!EncodeOne(&wide[i], units, to, out)) {
+            if (reason)
+                *reason = Describe(&wide[i], units) + " on line " + std::to_string(line) + " has no form in " +
+                          CodePageName(to);
+            out.clear();
+            return false;
+        }
+        if (wide[i] == L'\n') ++line;
+        i += static_cast<size_t>(units);
+    }
+    return true;
+}
+
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
+    return out;
+}
+
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    int n = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!argv) return args;
+    for (int i = 1; i < n; ++i) args.push_back(Utf8FromWide(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+namespace {
+
+// Standard output kept back while held: each piece a text (UTF-8) or bytes, in order.
+struct HeldOutput {
+    bool on = false;
+    std::vector<std::pair<bool, std::string>> pieces;
+};
+HeldOutput g_Held;
+
+void WriteOutNow(bool text, const std::string& what) {
+    if (text) {
+        WriteText(STD_OUTPUT_HANDLE, what);
+        return;
+    }
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) WriteBytes(h, what);
+}
+
+}  // namespace
+
+void WriteOut(const std::string& utf8) {
+    if (g_Held.on) {
+        g_Held.pieces.emplace_back(true, utf8);
+    } else {
+        WriteOutNow(true, utf8);
+    }
+}
+
+void WriteErr(const std::string& utf8) { WriteText(STD_ERROR_HANDLE, utf8); }
+
+void WriteOutBytes(const std::string& bytes) {
+    if (g_Held.on) {
+        g_Held.pieces.emplace_back(false, bytes);
+    } else {
+        WriteOutNow(false, bytes);
+    }
+}
+
+void HoldOutput() { g_Held.on = true; }
+
+void ReleaseOutput(bool write) {
+    std::vector<std::pair<bool, std::string>> pieces;
+    pieces.swap(g_Held.pieces);
+    g_Held.on = false;
+    if (!write) return;
+    for (const auto& [text, what] : pieces) WriteOutNow(text, what);
+}
+
+bool ReadAllInput(std::string& bytes) {
+    bytes.clear();
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return true;
+    char buf[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
+            // A pipe whose writer has gone ends the input.
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        }
+        if (got == 0) return true;
+        bytes.append(buf, got);
+    }
+}
+
+bool FileName(const std::string& utf8, std::string& oem, std::string* reason) {
+    std::string why;
+    if (Recode(utf8, kUtf8CodePage, CP_OEMCP, oem, &why)) return true;
+    if (reason) *reason = "the name " + utf8 + " cannot be given to the file functions: " + why;
+    return false;
+}
+
+namespace {
+
+struct TypedPath {
+    std::wstring full;  // upper case, for comparison
+    std::string typed;
+};
+
+std::vector<TypedPath>& TypedPaths() {
+    static std::vector<TypedPath> paths;
+    return paths;
+}
+
+std::wstring Upper(std::wstring w) {
+    if (!w.empty()) CharUpperBuffW(&w[0], static_cast<DWORD>(w.size()));
+    return w;
+}
+
+std::wstring WideFromOem(const std::string& oem) {
+    bool ok = true;
+    return Decode(oem, CP_OEMCP, &ok);
+}
+
+// The typed form of a path at or below a remembered one; "" when there is none.
+std::string AsTyped(const std::string& oemPath) {
+    std::wstring full = WideFromOem(oemPath);
+    std::wstring upper = Upper(full);
+    const TypedPath* best = nullptr;
+    for (const auto& p : TypedPaths()) {
+        if (upper.compare(0, p.full.size(), p.full) != 0) continue;
+        if (upper.size() > p.full.size() && upper[p.full.size()] != L'\\' && p.full.back() != L'\\') continue;
+        if (!best || p.full.size() > best->full.size()) best = &p;
+    }
+    if (!best) return {};
+    std::string rest = Utf8FromWide(full.substr(best->full.size()));
+    // Below the typed path in its own separators: a Unix path stays a Unix path.
+    bool unixStyle = best->typed.find('/') != std::string::npos || best->typed.find('\\') == std::string::npos;
+    if (unixStyle)
+        for (char& c : rest)
+            if (c == '\\') c = '/';
+    std::string typed = best->typed;
+    if (!rest.empty() && !typed.empty() && (typed.back() == '/' || typed.back() == '\\') && (rest[0] == '/' || rest[0] == '\\'))
+        rest.erase(0, 1);
+    return typed + rest;
+}
+
+}  // namespace
+
+void RememberTypedPath(const std::string& fullOem, const std::string& typedUtf8) {
+    std::wstring full = Upper(WideFromOem(fullOem));
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    if (!full.empty() && !typedUtf8.empty()) TypedPaths().push_back({full, typedUtf8});
+}
+
+std::string TypedForm(const std::string& argUtf8) {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(L"ZINDLE_TYPED_PATHS", buf, sizeof buf / sizeof buf[0]);
+    if (n == 0 || n >= sizeof buf / sizeof buf[0]) return argUtf8;
+    std::string all = Utf8FromWide(std::wstring(buf, n));
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.substr(0, tab) == argUtf8) return line.substr(tab + 1);
+        start = end + 1;
+    }
+    return argUtf8;
+}
+
+std::string ShownPath(const std::string& oemPath) {
+    std::string typed = AsTyped(oemPath);
+    if (!typed.empty()) return typed;
+    std::string utf8 = host::OemToUtf8(oemPath);
+    if (!RunningUnderWine()) return utf8;
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return utf8;
+    char* unix = toUnix(WideFromUtf8(utf8).c_str());
+    if (!unix) return utf8;
+    std::string shown = unix;  // the Unix side's encoding: UTF-8
+    HeapFree(GetProcessHeap(), 0, unix);
+    return shown;
+}
+
+}  // namespace zhost

@@ -1,0 +1,145 @@
+// export: every text of the tree as a file DIR/<folders>/<name>.txt. Nothing the user changed
+// is overwritten unasked: the folder is checked before the first file is written, and a file
+// that no longer holds what the last export wrote there (as its manifest records) is kept.
+#include "host/Files.h"
+#include "terminal/Commands.h"
+#include "terminal/ExportFiles.h"
+#include "terminal/ExportManifest.h"
+#include "terminal/ExportPrune.h"
+#include "terminal/Listing.h"
+#include "terminal/Console.h"
+
+namespace zhost {
+
+namespace {
+
+struct Output {
+    std::string file;  // OEM path
+    std::string rel;   // relative to the folder, UTF-8, '/' joined
+    std::string bytes;
+    std::string stored;  // the text as the MD file holds it
+    bool same = false;   // the file holds this text already
+    std::string old;     // what the file held, when it existed
+};
+
+std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// The file holds the text: import would store it as it is stored. Line ends, a byte order mark
+// and the encoding are no difference, as for import and diff.
+bool HoldsText(const std::string& file, const std::string& stored, bool raw) {
+    try {
+        return StoredText(file, raw, "") == stored;
+    } catch (const Failure&) {
+        return false;  // a character the MD file cannot hold: not the text
+    }
+}
+
+}  // namespace
+
+int Export(const HostOptions& options, const Args& args) {
+    ExpectArgs("export", args, 2, 2);
+    Session session(options, args[0]);
+    std::string dir = UserPath(args[1]);
+    if (host::FileExists(dir)) throw Failure(ShownPath(dir) + " is a file, not a folder");
+    auto texts = session.AllTexts();
+    auto files = FilePaths(texts);
+
+    // Every text is read first; one that cannot be read is named, and the others go on.
+    std::vector<Output> outputs;
+    size_t unreadable = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        try {
+            std::string stored = session.ReadText(texts[i].path);
+            outputs.push_back({OemPath(dir, files[i]), JoinPanelPath(files[i]), ShownText(stored, options.raw), stored});
+        } catch (const Failure& f) {
+            if (f.status == kStatusInUse) throw;
+            WriteErr("zindle: not exported: " + JoinPanelPath(texts[i].path) + ": " + f.what() + "\n");
+            ++unreadable;
+        }
+    }
+
+    session.ConfirmOneState();  // every text of one state of the file, or none written
+
+    // What the folder holds already, before anything is written.
+    std::string manifestProblem;
+    ExportManifest manifest = ExportManifest::Load(dir, &manifestProblem);
+    if (!manifestProblem.empty())
+        WriteErr("zindle: " + ShownPath(host::JoinPath(dir, ExportManifest::kFileName)) + " " + manifestProblem +
+                 ": every file that differs from its text counts as edited\n");
+    std::vector<std::string> problems, replaced;
+    std::vector<const Output*> refused;
+    std::vector<bool> write(outputs.size(), true);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        Output& o = outputs[i];
+        for (std::string up = host::FolderOf(o.file); up.size() > dir.size(); up = host::FolderOf(up))
+            if (host::FileExists(up)) problems.push_back(ShownPath(up) + " is a file where the export puts a folder");
+        if (host::DirectoryExists(o.file)) {
+            problems.push_back(ShownPath(o.file) + " is a folder where the export puts a file");
+        } else if (host::FileExists(o.file)) {
+            if (!host::ReadWholeFile(o.file, o.old)) {
+                problems.push_back("cannot read " + ShownPath(o.file));
+            } else if (HoldsText(o.old, o.stored, options.raw)) {
+                o.same = true;
+                write[i] = false;
+            } else if (!manifest.WrittenAs(o.rel, o.old)) {
+                // Changed since the last export wrote it (or never written by one).
+                if (options.Has("--force")) {
+                    replaced.push_back(ShownPath(o.file));
+                } else {
+                    refused.push_back(&o);
+                    write[i] = false;
+                }
+            }
+        }
+    }
+    if (!problems.empty()) {
+        for (const auto& p : problems) WriteErr("zindle: " + p + "\n");
+        throw Failure("nothing written: " + Count(problems.size(), "file is", "files are") + " in the way");
+    }
+
+    size_t written = 0, unchanged = 0;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Output& o = outputs[i];
+        if (o.same) {
+            // As it is: the file and its text agree.
+            manifest.Record(o.rel, o.old);
+            ++unchanged;
+        }
+        if (!write[i]) continue;
+        MakeFolders(host::FolderOf(o.file));
+        if (!host::WriteWholeFile(o.file, o.bytes)) {
+            // What was written so far is recorded, so that the next export knows it for its own.
+            manifest.Save(dir);
+            throw Failure("cannot write " + ShownPath(o.file));
+        }
+        manifest.Record(o.rel, o.bytes);
+        ++written;
+    }
+    for (const Output* o : refused) WriteErr("zindle: changed since it was exported, kept: " + ShownPath(o->file) + "\n");
+    std::string done = outputs.size() - refused.size() < texts.size()
+                           ? std::to_string(outputs.size() - refused.size()) + " of " + std::to_string(texts.size())
+                           : std::to_string(texts.size());
+    WriteOut("exported " + done + " texts to " + ShownPath(dir) + ": " + std::to_string(written) + " written, " +
+             std::to_string(unchanged) + " unchanged, " + std::to_string(refused.size()) + " refused" +
+             (replaced.empty() ? "" : ", replacing " + Count(replaced.size(), "changed file", "changed files")) + "\n");
+
+    std::vector<std::string> failures;
+    // A folder the export did not need to make (no text to write) gets no manifest either.
+    if (host::DirectoryExists(dir) && !manifest.Save(dir))
+        failures.push_back("cannot write " + ShownPath(host::JoinPath(dir, ExportManifest::kFileName)) +
+                           ": the next export takes every file that differs from its text for an edit");
+    PruneStale(dir, files, options.Has("--prune"), session.FoldersNotListed() == 0);
+    if (unreadable) failures.push_back(Count(unreadable, "text", "texts") + " could not be read");
+    if (!refused.empty()) {
+        const char* them = refused.size() == 1 ? "it" : "them";
+        failures.push_back(Count(refused.size(), "file", "files") + " changed since the export wrote " + them +
+                           (refused.size() == 1 ? " is" : " are") + " kept (import stores " + them +
+                           "; --force replaces " + them + ")");
+    }
+    if (session.FoldersNotListed()) failures.push_back(NotListed(session.FoldersNotListed()));
+    if (failures.empty()) return 0;
+    for (size_t i = 0; i + 1 < failures.size(); ++i) WriteErr("zindle: " + failures[i] + "\n");
+    throw Failure(failures.back());
+}
+
+}  // namespace zhost

@@ -1,0 +1,77 @@
+// grep: the lines of the texts that match an extended regular expression.
+#include <optional>
+
+#include <windows.h>
+
+#include "host/Text.h"
+#include "terminal/Commands.h"
+#include "terminal/Outcome.h"
+#include "terminal/Pattern.h"
+#include "terminal/Console.h"
+
+namespace zhost {
+
+namespace {
+
+constexpr int kNoMatch = 1;
+
+// Matched over UTF-16, so that '.' and classes take whole Cyrillic letters; -i folds both
+// sides to lower case as Windows folds them (Cyrillic too).
+std::wstring Wide(const std::string& utf8, bool fold) {
+    std::wstring w = WideFromUtf8(utf8);
+    if (fold && !w.empty()) CharLowerBuffW(&w[0], static_cast<DWORD>(w.size()));
+    return w;
+}
+
+int Search(const HostOptions& options, const Args& args) {
+    bool fold = options.Has("-i"), namesOnly = options.Has("-l"), numbers = options.Has("-n");
+    if (options.raw) throw Failure("grep: --raw does not apply: patterns match the UTF-8 text", kTrouble);
+    std::optional<GrepPattern> pattern;
+    try {
+        std::wstring wide = WideFromUtf8(args[0]);
+        pattern.emplace(fold ? FoldedPattern(wide) : wide);
+    } catch (const std::exception& e) {
+        throw Failure("grep: not a valid extended regular expression: " + args[0] + " (" + e.what() + ")", kTrouble);
+    }
+    Session session(options, args[1]);
+    auto texts = session.TextsUnder(SplitPanelPath(args.size() > 2 ? args[2] : ""));
+    bool matched = false;
+    size_t trouble = 0;
+    for (const auto& t : texts) {
+        std::string name = JoinPanelPath(t.path);
+        std::string text, why;
+        try {
+            if (!Recode(session.ReadText(t.path), kMdCodePage, kUtf8CodePage, text, &why))
+                throw Failure("the text cannot be shown (" + why + ")");
+        } catch (const Failure& f) {
+            if (f.status == kStatusInUse) throw;
+            WriteErr("zindle: " + name + ": " + f.what() + "\n");
+            ++trouble;
+            continue;
+        }
+        std::string out;
+        size_t number = 0;
+        for (const std::string& line : host::SplitLines(text)) {
+            ++number;
+            if (!pattern->Matches(Wide(line, fold))) continue;
+            matched = true;
+            if (namesOnly) {
+                out = name + "\n";
+                break;
+            }
+            out += name + ":" + (numbers ? std::to_string(number) + ":" : "") + line + "\n";
+        }
+        WriteOut(out);
+    }
+    session.ConfirmOneState();  // what was printed is held until then
+    return AfterPass(session, trouble, "searched", matched ? 0 : kNoMatch);
+}
+
+}  // namespace
+
+int Grep(const HostOptions& options, const Args& args) {
+    ExpectArgs("grep", args, 2, 3);
+    return WithOutcomeStatus(Search, options, args);  // 1 means "nothing matched" here
+}
+
+}  // namespace zhost

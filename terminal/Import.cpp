@@ -1,0 +1,106 @@
+// import: the files of an export folder stored back into their texts, those that differ.
+#include <set>
+
+#include "host/Files.h"
+#include "terminal/Commands.h"
+#include "terminal/ExportFiles.h"
+#include "terminal/Console.h"
+
+namespace zhost {
+
+int Import(const HostOptions& options, const Args& args) {
+    ExpectArgs("import", args, 2, 2);
+    bool dryRun = options.Has("--dry-run");
+    Session session(options, args[0], dryRun ? Session::Use::Read : Session::Use::Store);
+    std::string dir = UserPath(args[1]);
+    if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
+    auto texts = session.AllTexts();
+    // Files of a folder not listed would be taken for strangers: store nothing then.
+    if (session.FoldersNotListed())
+        throw Failure("nothing stored: " + NotListed(session.FoldersNotListed()));
+    auto files = FilePaths(texts);
+
+    // Every file is read and checked first: one that cannot be stored stops the whole import.
+    struct Pending {
+        size_t text;
+        std::string stored;
+    };
+    std::vector<Pending> pending;
+    std::set<std::string> known;
+    std::vector<std::string> problems;
+    std::vector<size_t> withoutFile;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        known.insert(Folded(JoinPanelPath(files[i])));
+        std::string file = OemPath(dir, files[i]);
+        try {
+            std::string stored;
+            if (!ExportedText(file, options.raw, stored)) {
+                withoutFile.push_back(i);
+                continue;
+            }
+            pending.push_back({i, stored});
+        } catch (const Failure& f) {
+            problems.push_back(f.what());
+        }
+    }
+    // The texts were told from one state of the file, or nothing is stored.
+    session.ConfirmOneState();
+    for (const auto& [folded, shown] : TextFilesUnder(dir))
+        if (!known.count(folded)) WriteErr("zindle: not a text of the MD file, left alone: " + shown + "\n");
+    // Not one file names a text: the wrong folder (the export's parent, an empty one), not an
+    // import with nothing to store.
+    if (!texts.empty() && withoutFile.size() == texts.size())
+        throw Failure("nothing stored: no file in " + ShownPath(dir) + " names one of the " +
+                      std::to_string(texts.size()) + " texts of " + session.Shown() + " (is it the folder export wrote?)");
+    for (size_t i : withoutFile)
+        WriteErr("zindle: note: no file for " + JoinPanelPath(texts[i].path) + " (" + JoinPanelPath(files[i]) +
+                 "), left as it is\n");
+    if (!problems.empty()) {
+        for (const auto& p : problems) WriteErr("zindle: " + p + "\n");
+        throw Failure("nothing stored: " + std::to_string(problems.size()) + " file(s) cannot be stored");
+    }
+
+    // Layouts and the metadata text take no store: one that differs is named, the others go on.
+    size_t stored = 0, readOnly = 0;
+    for (const auto& p : pending) {
+        const PanelPath& path = texts[p.text].path;
+        bool differs = false;
+        try {
+            if (dryRun) {
+                bool keptReadOnly = false;
+                differs = session.ReadText(path, &keptReadOnly) != p.stored;
+                if (differs && keptReadOnly) {
+                    ++readOnly;
+                    WriteErr(std::string("zindle: ") + ReadOnlyText(JoinPanelPath(path)).what() + "\n");
+                    continue;
+                }
+            } else {
+                try {
+                    differs = session.StoreText(path, p.stored);
+                } catch (const ReadOnlyText& f) {
+                    ++readOnly;
+                    WriteErr(std::string("zindle: ") + f.what() + "\n");
+                    continue;
+                }
+            }
+        } catch (const Failure& f) {
+            // Those stored so far stay stored; import again stores the rest (the others are unchanged then).
+            if (f.status != kStatusInUse || dryRun || stored == 0) throw;
+            throw Failure(session.Shown() + " is in use by another program (or another zindle); " +
+                              std::to_string(stored) + " of " + std::to_string(pending.size()) +
+                              " stored before that, import again for the rest",
+                          kStatusInUse);
+        }
+        if (!differs) continue;
+        ++stored;
+        WriteOut((dryRun ? "would store: " : "stored: ") + JoinPanelPath(path) + "\n");
+    }
+    if (dryRun) session.ConfirmOneState();
+    std::string unchanged = std::to_string(pending.size() - stored - readOnly) + " unchanged";
+    WriteOut(dryRun ? std::to_string(stored) + " would be stored, " + unchanged + "; nothing stored (--dry-run)\n"
+                    : std::to_string(stored) + " stored, " + unchanged + "\n");
+    if (readOnly) throw Failure(std::to_string(readOnly) + " read-only text(s) differ and were not stored");
+    return 0;
+}
+
+}  // namespace zhost

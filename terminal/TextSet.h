@@ -1,0 +1,28 @@
+// The texts of one MD file read whole, for the commands that take a file as one piece (textconv,
+// the diff of two files): each text's panel path and its text, in panel order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal/Session.h"
+
+namespace zhost {
+
+struct NamedText {
+    std::string path;  // the panel path, '/' joined
+    std::string text;  // UTF-8 (the stored bytes with --raw)
+};
+
+struct TextSet {
+    std::vector<NamedText> texts;         // every text read, in panel order
+    std::vector<std::string> unreadable;  // texts that could not be read, named on standard error
+    size_t notListed = 0;                 // folders that could not be listed
+    bool absent = false;                  // the path asked for names nothing in the file
+};
+
+// The texts under a path ("" components: all), read through the session. What cannot be read
+// is named on standard error and counted; a file in use by another program stops it.
+TextSet ReadTextSet(Session& session, const PanelPath& under, bool raw);
+
+}  // namespace zhost

@@ -1,0 +1,19 @@
+// --wait SECONDS: a command that finds the MD file busy (status 3) is run again from the start
+// until it goes through or the time is up. Every command runs through here, with its standard
+// output held until it ends: an answer given up as busy prints nothing.
+#pragma once
+
+#include <functional>
+
+#include "terminal/Session.h"
+
+namespace zhost {
+
+// The command's status; its failure when it fails otherwise than busy, or busy past the time
+// (a busy failure that says it may not be tried again, too, at once).
+int RunWhileBusy(const HostOptions& options, const std::function<int()>& command);
+
+// The value of --wait: seconds, 0 to 86400, whole or with a fraction; throws a usage failure.
+double WaitSeconds(const std::string& value);
+
+}  // namespace zhost

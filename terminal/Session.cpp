@@ -315,6 +315,19 @@ std::string Session::ReadText(const PanelPath& path, bool* readOnly) {
         edit = BeginEdit(path);
         *readOnly = IsReadOnly(edit);
     } else {
+        if (!path.empty()) {
+            const PanelPath folder(path.begin(), path.end() - 1);
+            if (!fetchedAny_ || fetchedFolder_ != folder) FetchFolderTexts(folder);
+            if (fetchedAny_ && fetchedFolder_ == folder) {
+                const host::Item item = FileItem(path);
+                auto it = fetched_.find(item.name);
+                if (it != fetched_.end()) {
+                    std::string bytes = std::move(it->second);
+                    fetched_.erase(it);
+                    return bytes;
+                }
+            }
+        }
         // A silent F5 into a fresh folder: the text as F4 writes it, without the zip envelope and
         // the libraries an edit needs for its save, and with the plugin's warnings told.
         host::Item item = FileItem(path);
@@ -333,7 +346,40 @@ std::string Session::ReadText(const PanelPath& path, bool* readOnly) {
     return bytes;
 }
 
+void Session::ForgetFetched() {
+    fetchedAny_ = false;
+    fetchedFolder_.clear();
+    fetched_.clear();
+}
+
+void Session::FetchFolderTexts(const PanelPath& folder) {
+    ForgetFetched();
+    GoTo(folder);
+    std::vector<host::Item> texts;
+    for (const host::Item& item : panel_->Items())
+        if (!item.IsFolder()) texts.push_back(item);
+    if (texts.empty()) return;
+    const std::string temp = host::MakeTempFolder("zindle-get");
+    if (temp.empty()) return;
+    messagesSeen_ = host_->Messages.size();
+    const size_t listed = panel_->Items().size();
+    const bool copied = panel_->Copy(texts, temp, 0, OPM_SILENT) == 1;
+    // The host lists the panel anew after the F5; a listing that failed leaves it showing
+    // nothing, so the next move starts from the top.
+    if (panel_->Items().size() != listed) trusted_ = false;
+    std::map<std::string, std::string> bytes;
+    bool whole = copied && host::FilesIn(temp).size() == texts.size();
+    for (size_t i = 0; whole && i < texts.size(); ++i)
+        whole = host::ReadWholeFile(host::JoinPath(temp, texts[i].name), bytes[texts[i].name]);
+    host::RemoveTree(temp);
+    if (!whole || !trusted_) return;
+    fetchedAny_ = true;
+    fetchedFolder_ = folder;
+    fetched_ = std::move(bytes);
+}
+
 bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before) {
+    ForgetFetched();
     std::string after;
     if (!host::ReadWholeFile(edit.file, after))
         throw Failure("cannot read the edited text " + ShownPath(edit.file));
@@ -357,6 +403,7 @@ bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, c
 
 bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
     RefuseIfReadOnly();
+    ForgetFetched();
     host::Panel::EditResult edit = BeginEdit(path);
     std::string before;
     if (!host::ReadWholeFile(edit.file, before)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -138,6 +139,13 @@ private:
     int IndexOf(const std::string& name) const;
     host::Item FileItem(const PanelPath& path);
     void WalkTexts(PanelPath& folder, std::vector<TextEntry>& out);
+    // Every text of the folder in one silent F5 into a fresh folder, kept by item name until
+    // read (ReadText takes each once): a walk reads the texts of a folder in turn, and a fetch
+    // for each cost more than the plugin's reading of the text. Nothing is kept when the F5
+    // does not bring them all: each is then fetched alone, and tells its own trouble.
+    void FetchFolderTexts(const PanelPath& folder);
+    // What was fetched is of the file before a store.
+    void ForgetFetched();
 
     // Removed when the session ends, however it ends; declared first, so it outlasts the plugin.
     struct TempFolder {
@@ -155,6 +163,9 @@ private:
     PanelPath at_;         // the folder the panel shows
     bool trusted_ = true;  // false once a listing failed: ".." may then lead elsewhere
     size_t notListed_ = 0;
+    bool fetchedAny_ = false;
+    PanelPath fetchedFolder_;
+    std::map<std::string, std::string> fetched_;  // by the items' (OEM) names
 };
 
 }  // namespace zhost

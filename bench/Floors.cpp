@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "bench/PlatformReads.h"
 #include "common/Win32Handles.h"
 #include "host/Files.h"
 #include "mdbuilder/CompoundFileWriter.h"
@@ -17,17 +18,6 @@ namespace bench {
 namespace {
 
 constexpr DWORD kMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-bool ReadStream(IStream* stream, std::string& bytes) {
-    STATSTG stat{};
-    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return false;
-    bytes.resize(stat.cbSize.LowPart);
-    LARGE_INTEGER zero{};
-    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return false;
-    ULONG got = 0;
-    return bytes.empty() || (stream->Read(&bytes[0], static_cast<ULONG>(bytes.size()), &got) == S_OK &&
-                             got == bytes.size());
-}
 
 }  // namespace
 
@@ -75,7 +65,7 @@ bool OpenAndReadStreams(const std::wstring& file, const std::vector<Path>& strea
         ok = parent->OpenStream(path.back().c_str(), nullptr, kMode, 0, stream.Receive()) == S_OK;
         if (!ok) break;
         if ((readFirstWhole && k == 0) || inflate) {
-            ok = ReadStream(stream.Get(), bytes);
+            ok = ReadWholeStream(stream.Get(), bytes);
             if (ok && inflate && !(readFirstWhole && k == 0)) {
                 if (path.back() == kLayoutStream) {
                     // A layout is stored behind its length prefix, not deflated.
@@ -132,7 +122,7 @@ void ScanSection(const char* text, size_t size, const char* keyword, std::vector
 
 bool ExtractText(IStream* stream, const std::string& file) {
     std::string data, text;
-    if (!ReadStream(stream, data) || !host::RawInflate(data, text)) return false;
+    if (!ReadWholeStream(stream, data) || !host::RawInflate(data, text)) return false;
     return host::WriteWholeFile(file, text);
 }
 

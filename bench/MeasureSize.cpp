@@ -13,6 +13,7 @@
 #include "bench/EditMemory.h"
 #include "bench/Floors.h"
 #include "bench/PanelDriver.h"
+#include "bench/PlatformReads.h"
 #include "bench/SyntheticFiles.h"
 #include "bench/Timing.h"
 #include "bench/Walks.h"
@@ -26,7 +27,6 @@ namespace bench {
 
 namespace {
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }  // ASCII paths
 
 std::wstring Numbered(const std::wstring& kind, uint32_t id) { return kind + L"_Number" + std::to_wstring(id); }
 const wchar_t kText[] = L"MD Programm text";
@@ -77,7 +77,7 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
     const std::string pluginFile = host::JoinPath(scratch, "PLUGIN.MD");
     const std::string floorFile = host::JoinPath(scratch, "FLOOR.MD");
     if (!CopyTo(cached, pluginFile) || !CopyTo(cached, floorFile)) return false;
-    const std::wstring floorName = Wide(floorFile);
+    const std::wstring floorName = bench::WidePath(floorFile);
     {
         std::string bytes;
         host::ReadWholeFile(cached, bytes);
@@ -178,12 +178,8 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
             StgOpenStorage(floorName.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.Receive());
             std::vector<ComPtr<IStorage>> chain;
             ComPtr<IStream> s = root ? bench::OpenStreamAt(root.Get(), rootStreams[0], chain) : ComPtr<IStream>();
-            STATSTG stat{};
-            if (s && s->Stat(&stat, STATFLAG_NONAME) == S_OK) {
-                metadata.resize(stat.cbSize.LowPart);
-                ULONG got = 0;
-                s->Read(&metadata[0], static_cast<ULONG>(metadata.size()), &got);
-            }
+            // The floor scans it: without it whole, the row would time a scan of nothing.
+            if (!s || !bench::ReadWholeStream(s.Get(), metadata)) return false;
         }
         r.metadataBytes = metadata.size();
         static const char* const keywords[] = {"", "", "SbCnts", "Documents", "Journalisters", "ReportList",

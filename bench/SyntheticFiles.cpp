@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "bench/PlatformReads.h"
 #include "common/ComPtr.h"
 #include "host/Files.h"
 #include "mdbuilder/CompoundFileWriter.h"
@@ -274,6 +275,7 @@ FilePlan MakePlan(const FileParams& params, bool withTexts) {
 
 namespace {
 
+// Element names are UTF-8 here.
 std::wstring Wide(const std::string& s) {
     int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
     std::wstring w(static_cast<size_t>(n > 0 ? n - 1 : 0), L'\0');
@@ -284,7 +286,7 @@ std::wstring Wide(const std::string& s) {
 // Reads every stream back through the platform, each storage opened once on the way.
 bool ReadsBack(const std::string& file, const std::vector<std::pair<std::string, std::string>>& streams,
                std::string& error) {
-    std::wstring name = Wide(file);
+    std::wstring name = WidePath(file);
     ComPtr<IStorage> root;
     HRESULT hr = StgOpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.Receive());
     if (hr != S_OK) {
@@ -322,10 +324,7 @@ bool ReadsBack(const std::string& file, const std::vector<std::pair<std::string,
             error = "stream " + parts.back() + " does not open";
             return false;
         }
-        content.assign(bytes->size() + 1, '\0');
-        ULONG got = 0;
-        stream->Read(&content[0], static_cast<ULONG>(content.size()), &got);
-        if (got != bytes->size() || content.compare(0, got, *bytes) != 0) {
+        if (!ReadWholeStream(stream.Get(), content) || content != *bytes) {
             error = "stream " + parts.back() + " reads back different bytes";
             return false;
         }

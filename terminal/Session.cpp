@@ -378,11 +378,13 @@ void Session::FetchFolderTexts(const PanelPath& folder) {
     fetched_ = std::move(bytes);
 }
 
-bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before) {
+bool Session::FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before,
+                         const std::string* written) {
     ForgetFetched();
-    std::string after;
-    if (!host::ReadWholeFile(edit.file, after))
+    std::string read;
+    if (!written && !host::ReadWholeFile(edit.file, read))
         throw Failure("cannot read the edited text " + ShownPath(edit.file));
+    const std::string& after = written ? *written : read;
     if (after == before) {
         Discard(edit);
         return false;
@@ -422,7 +424,7 @@ bool Session::StoreText(const PanelPath& path, const std::string& bytes) {
         Discard(edit);
         throw Failure("cannot write the new text into " + ShownPath(edit.file));
     }
-    FinishEdit(path, edit, before);
+    FinishEdit(path, edit, before, &bytes);
     CheckStored(path, bytes);
     return true;
 }

@@ -117,7 +117,9 @@ public:
     static bool IsReadOnly(const host::Panel::EditResult& edit);
     // The editor closed: stores the file when its bytes differ from `before`. Throws on failure
     // and keeps the file for the user then.
-    bool FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before);
+    // written: what the caller itself put into the extracted file (it is not read back then).
+    bool FinishEdit(const PanelPath& path, host::Panel::EditResult& edit, const std::string& before,
+                    const std::string* written = nullptr);
     void Discard(host::Panel::EditResult& edit);
 
     host::PluginHost& Host() { return *host_; }

@@ -229,7 +229,8 @@ TEST_F(HostSharing, FoldersOfARunStoppedPartWayAreRemovedByTheNext) {
     Outcome next = Host({"ls", book_});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_FALSE(host::DirectoryExists(TempFolder() + left));
-    EXPECT_EQ(TempFolders("zindle-kept-*"), keptFolders);
+    // Every kept folder stays (other tests running meanwhile may keep folders of their own).
+    for (const auto& name : keptFolders) EXPECT_TRUE(host::DirectoryExists(TempFolder() + name)) << name;
     bool found = false;
     for (const auto& name : keptFolders)
         for (const auto& file : host::FilesIn(TempFolder() + name))

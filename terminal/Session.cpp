@@ -162,8 +162,12 @@ Session::TempFolder::~TempFolder() {
 int Session::IndexOf(const std::string& name) const {
     int found = -1, count = 0;
     const auto& items = panel_->Items();
+    // The name in the items' own code page, when it goes there and back unchanged: then an item
+    // is the one by its bytes alone, and a category of thousands is not converted at every step.
+    const std::string oem = host::Oem(name);
+    const bool byBytes = !oem.empty() && host::OemToUtf8(oem) == name;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (host::OemToUtf8(items[i].name) != name) continue;
+        if (byBytes ? items[i].name != oem : host::OemToUtf8(items[i].name) != name) continue;
         if (found < 0) found = static_cast<int>(i);
         ++count;
     }

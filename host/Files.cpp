@@ -22,6 +22,21 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
+bool ReadFileHead(const std::string& path, size_t limit, std::string& bytes) {
+    bytes.clear();
+    FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.Valid()) return false;
+    bytes.assign(limit, '\0');
+    DWORD got = 0;
+    if (limit > 0 && !ReadFile(f.Get(), &bytes[0], static_cast<DWORD>(limit), &got, nullptr)) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     FileHandle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.Valid()) return false;

@@ -8,6 +8,8 @@
 namespace host {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The first bytes of the file, at most limit of them (fewer for a shorter file).
+bool ReadFileHead(const std::string& path, size_t limit, std::string& bytes);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

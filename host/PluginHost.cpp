@@ -116,9 +116,9 @@ std::unique_ptr<Panel> PluginHost::OpenFileWhereverCurrent(const std::string& pa
     if (!started_) Start();
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
+    // The file's first bytes, as the file manager hands them (it never reads a file whole for it).
     std::string head;
-    ReadWholeFile(path, head);
-    if (head.size() > 128) head.resize(128);
+    ReadFileHead(path, 128, head);
     HANDLE h = api_.OpenFilePlugin(name.data(), reinterpret_cast<const unsigned char*>(head.data()),
                                    static_cast<int>(head.size()));
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return nullptr;

@@ -47,6 +47,19 @@ bool SameFileState(const CheckedFile& a, const CheckedFile& b) {
            a.size == b.size && CompareFileTime(&a.written, &b.written) == 0;
 }
 
+CheckedFile StateOfOpenFile(HANDLE file, const wchar_t* name) {
+    CheckedFile state;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!QueryOpenFile(file, name, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return state;
+    state.valid = true;
+    state.volume = info.dwVolumeSerialNumber;
+    state.indexHigh = info.nFileIndexHigh;
+    state.indexLow = info.nFileIndexLow;
+    state.written = info.ftLastWriteTime;
+    state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return state;
+}
+
 HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
                                 bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known,
                                 CompoundLayout* layout, FileHandle* keep) {
@@ -62,15 +75,8 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
     FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!QueryOpenFile(file.Get(), fileName, info)) return OpenFailure(GetLastError());
-    CheckedFile now;
-    now.valid = true;
-    now.volume = info.dwVolumeSerialNumber;
-    now.indexHigh = info.nFileIndexHigh;
-    now.indexLow = info.nFileIndexLow;
-    now.written = info.ftLastWriteTime;
-    now.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const CheckedFile now = StateOfOpenFile(file.Get(), fileName);
+    if (!now.valid) return OpenFailure(GetLastError());
     if (seen) *seen = now;
     if (SameFileState(now, last) || (known && Settled(now.written) && known(now))) {
         passed = now;

@@ -21,6 +21,10 @@ struct CheckedFile {
 // Both valid and of one file, size and write time.
 bool SameFileState(const CheckedFile& a, const CheckedFile& b);
 
+// The state of the file open at the handle, opened by that name; not valid when it cannot be
+// asked, or is a folder.
+CheckedFile StateOfOpenFile(HANDLE file, const wchar_t* name);
+
 // S_OK when the file's structure is sound; STG_E_DOCFILECORRUPT when it is damaged;
 // STG_E_FILEALREADYEXISTS, as the open says it, when it is no compound file at all; the failure
 // of opening or reading it otherwise (STG_E_FILENOTFOUND, STG_E_SHAREVIOLATION, ...). The name

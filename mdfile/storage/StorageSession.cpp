@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include "common/OpenFileInfo.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheckFile.h"
 #include "mdfile/storage/ElementTree.h"
@@ -82,38 +81,22 @@ void Forget(const FileId& file) {
 
 StorageSession::~StorageSession() { Close(); }
 
-FileId IdentifyFile(const wchar_t* fileName) {
-    FileId id;
-    if (!fileName || !*fileName) return id;
+CheckedFile FileStateOf(const wchar_t* fileName) {
+    if (!fileName || !*fileName) return CheckedFile{};
     // No access is asked for: the file may be open exclusively, by this session among others.
     FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.Valid()) return id;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (QueryOpenFile(h.Get(), fileName, info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        id.known = true;
-        id.volume = info.dwVolumeSerialNumber;
-        id.indexHigh = info.nFileIndexHigh;
-        id.indexLow = info.nFileIndexLow;
-    }
-    return id;
+    return h.Valid() ? StateOfOpenFile(h.Get(), fileName) : CheckedFile{};
 }
 
-CheckedFile FileStateOf(const wchar_t* fileName) {
-    CheckedFile state;
-    if (!fileName || !*fileName) return state;
-    FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!h.Valid() || !QueryOpenFile(h.Get(), fileName, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return state;
-    state.valid = true;
-    state.volume = info.dwVolumeSerialNumber;
-    state.indexHigh = info.nFileIndexHigh;
-    state.indexLow = info.nFileIndexLow;
-    state.written = info.ftLastWriteTime;
-    state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return state;
+FileId IdentifyFile(const wchar_t* fileName) {
+    const CheckedFile state = FileStateOf(fileName);
+    FileId id;
+    id.known = state.valid;
+    id.volume = state.volume;
+    id.indexHigh = state.indexHigh;
+    id.indexLow = state.indexLow;
+    return id;
 }
 
 namespace {

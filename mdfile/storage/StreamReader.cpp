@@ -1,7 +1,5 @@
 #include "mdfile/storage/StreamReader.h"
 
-#include "common/OpenFileInfo.h"
-
 StreamReader::StreamReader(std::wstring fileName, const CheckedFile& state, FileHandle file,
                            std::shared_ptr<const ElementTree> tree)
     : fileName_(std::move(fileName)), state_(state), file_(std::move(file)), tree_(std::move(tree)) {
@@ -19,15 +17,7 @@ bool StreamReader::EnsureOpen() {
         if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) busy_ = true;
         return false;
     }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!QueryOpenFile(file.Get(), fileName_.c_str(), info)) return false;
-    CheckedFile now;
-    now.valid = true;
-    now.volume = info.dwVolumeSerialNumber;
-    now.indexHigh = info.nFileIndexHigh;
-    now.indexLow = info.nFileIndexLow;
-    now.written = info.ftLastWriteTime;
-    now.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const CheckedFile now = StateOfOpenFile(file.Get(), fileName_.c_str());
     // Another file, or this one changed since its directory was read: its chains are not these.
     if (!SameFileState(now, state_)) return false;
     file_ = std::move(file);

@@ -71,4 +71,9 @@ PluginSettings ReadPluginSettings(const std::string& keyName) {
     return s;
 }
 
+void WritePluginSettings(const std::string& keyName, const PluginSettings& settings) {
+    WriteDwordValue(keyName, HKEY_CURRENT_USER, "", "Enabled", static_cast<DWORD>(settings.enabled));
+    WriteDwordValue(keyName, HKEY_CURRENT_USER, "", "ForName", static_cast<DWORD>(settings.forName));
+}
+
 }  // namespace core

@@ -31,5 +31,8 @@ struct PluginSettings {
     int forName = 0;  // which of an object's names its folder shows (PickName)
 };
 PluginSettings ReadPluginSettings(const std::string& keyName);
+// Both values stored, as the plugin's settings dialog stores them when it is confirmed. Failures
+// are silent: reading the settings back tells.
+void WritePluginSettings(const std::string& keyName, const PluginSettings& settings);
 
 }  // namespace core

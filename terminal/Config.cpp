@@ -22,27 +22,13 @@ struct Wanted {
     bool Any() const { return enabled || nameChoice; }
 };
 
-// What the dialog shows for the settings: the check box on only for Enabled 1, and no radio
-// button on for a ForName outside 1..3 (set by hand).
-struct Shown {
-    bool enabled = false;
-    int nameChoice = -1;
-};
-
-Shown ShownFor(const core::PluginSettings& s) {
-    Shown shown;
-    shown.enabled = s.enabled == 1;
-    if (s.forName >= 1 && s.forName <= 3) shown.nameChoice = s.forName - 1;
-    return shown;
-}
-
 // The settings dialog as lines of text, row by row.
-std::string Form(const Shown& shown) {
+std::string Form(const core::DialogSettings& shown) {
     std::string out = "== Zindle ==\n";
     out += std::string("  ") + (shown.enabled ? "[x]" : "[ ]") + " Open MD files\n";
     out += "  --------\n";
     out += "  Show objects by:\n";
-    for (int i = 0; i < 3; ++i) out += std::string("  ") + (shown.nameChoice == i ? "(*) " : "( ) ") + kNameLabels[i] + "\n";
+    for (int i = 0; i < 3; ++i) out += std::string("  ") + (shown.forName == i + 1 ? "(*) " : "( ) ") + kNameLabels[i] + "\n";
     out += "  --------\n";
     out += "  [ OK ]  [ Cancel ]\n";
     return out;
@@ -74,23 +60,21 @@ int Config(const HostOptions& options, const Args& args) {
     }
 
     const std::string key = core::SettingsKeyName(options.rootKey.c_str());
-    const core::PluginSettings before = core::ReadPluginSettings(key);
     if (wanted.Any()) {
-        // As the dialog confirmed: both values stored, the check box's state and the chosen name
-        // (the stored one when no button is on).
-        core::PluginSettings next = before;
-        next.enabled = wanted.enabled ? (*wanted.enabled ? 1 : 0) : (ShownFor(before).enabled ? 1 : 0);
-        if (wanted.nameChoice) next.forName = *wanted.nameChoice + 1;
-        core::WritePluginSettings(key, next);
-        // What counts is what the plugin reads at its next start.
-        const Shown now = ShownFor(core::ReadPluginSettings(key));
-        if ((wanted.enabled && now.enabled != *wanted.enabled) || (wanted.nameChoice && now.nameChoice != *wanted.nameChoice))
-            throw Failure("the settings read back otherwise from the registry");
+        // The dialog opened on the stored settings, the wanted ones set in it, and confirmed.
+        const core::PluginSettings stored = core::ReadPluginSettings(key);
+        core::DialogSettings chosen = core::AsDialogShows(stored);
+        if (wanted.enabled) chosen.enabled = *wanted.enabled;
+        if (wanted.nameChoice) chosen.forName = *wanted.nameChoice + 1;
+        core::WritePluginSettings(key, core::AsDialogStores(stored, chosen));
     }
-    const Shown now = ShownFor(core::ReadPluginSettings(key));
+    // What counts is what the plugin reads at its next start.
+    const core::DialogSettings now = core::AsDialogShows(core::ReadPluginSettings(key));
+    if ((wanted.enabled && now.enabled != *wanted.enabled) || (wanted.nameChoice && now.forName != *wanted.nameChoice + 1))
+        throw Failure("the settings read back otherwise from the registry");
     WriteOut(Form(now));
     WriteOut(std::string("enabled: ") + (now.enabled ? "yes" : "no") +
-             "\nnames: " + (now.nameChoice >= 0 ? kNameChoices[now.nameChoice] : "(none chosen)") + "\n");
+             "\nnames: " + (now.forName >= 1 ? kNameChoices[now.forName - 1] : "(none chosen)") + "\n");
     return 0;
 }
 

@@ -237,12 +237,11 @@ UnicodeHost::~UnicodeHost() {
 
 std::string UnicodeHost::PluginPath() const { return JoinPath(options_.pluginDir, options_.dllName); }
 
-std::unique_ptr<UnicodePanel> UnicodeHost::OpenFile(const std::string& path) {
-    if (!Loaded() || !api_.AnalyseW || !api_.OpenW) return nullptr;
+HANDLE UnicodeHost::Analyse(const std::string& path, std::wstring& name, std::string& head, AnalyseInfo& analyse) {
     std::string folder = FolderOf(path);
     if (!folder.empty()) SetCurrentDirectoryW(Widen(folder).c_str());
-    std::wstring name = Widen(path);
-    std::string head;
+    name = Widen(path);
+    head.clear();
     HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -252,26 +251,46 @@ std::unique_ptr<UnicodePanel> UnicodeHost::OpenFile(const std::string& path) {
         head.resize(got);
         CloseHandle(file);
     }
-    AnalyseInfo analyse{};
+    analyse = {};
     analyse.StructSize = sizeof analyse;
     analyse.FileName = name.c_str();
     analyse.Buffer = head.data();
     analyse.BufferSize = head.size();
     analyse.OpMode = 0;
-    HANDLE taken = api_.AnalyseW(&analyse);
+    return api_.AnalyseW(&analyse);
+}
+
+void UnicodeHost::CloseAnalysis(HANDLE analysis) {
+    if (!api_.CloseAnalyseW) return;
+    CloseAnalyseInfo close{};
+    close.StructSize = sizeof close;
+    close.Handle = analysis;
+    api_.CloseAnalyseW(&close);
+}
+
+std::unique_ptr<UnicodePanel> UnicodeHost::OpenFile(const std::string& path) {
+    if (!Loaded() || !api_.AnalyseW || !api_.OpenW) return nullptr;
+    std::wstring name;
+    std::string head;
+    AnalyseInfo analyse;
+    HANDLE taken = Analyse(path, name, head, analyse);
     if (!taken) return nullptr;
     OpenAnalyseInfo opened{};
     opened.StructSize = sizeof opened;
     opened.Info = &analyse;
     opened.Handle = taken;
-    auto panel = Open(OPEN_ANALYSE, nullptr, reinterpret_cast<intptr_t>(&opened));
-    if (api_.CloseAnalyseW) {
-        CloseAnalyseInfo close{};
-        close.StructSize = sizeof close;
-        close.Handle = taken;
-        api_.CloseAnalyseW(&close);
-    }
-    return panel;
+    // OpenW owns the analysis now, whether it opened a panel or not (seen in the host).
+    return Open(OPEN_ANALYSE, nullptr, reinterpret_cast<intptr_t>(&opened));
+}
+
+std::unique_ptr<UnicodePanel> UnicodeHost::OpenFileWithAnother(const std::string& path) {
+    if (!Loaded() || !api_.AnalyseW) return nullptr;
+    std::wstring name;
+    std::string head;
+    AnalyseInfo analyse;
+    HANDLE taken = Analyse(path, name, head, analyse);
+    if (taken) CloseAnalysis(taken);
+    return nullptr;
 }
 
 std::unique_ptr<UnicodePanel> UnicodeHost::OpenFromMenu(const GUID& item) { return Open(OPEN_PLUGINSMENU, &item, 0); }

@@ -154,9 +154,12 @@ public:
     HMODULE Module() const { return module_.Get(); }
 
     // Enter on a file: its folder becomes current, AnalyseW with the name and the file's head;
-    // when it takes the file, OpenW(OPEN_ANALYSE) with what AnalyseW answered, then
-    // CloseAnalyseW. Null when the plugin declines.
+    // when it takes the file, OpenW(OPEN_ANALYSE) with what AnalyseW answered, which owns the
+    // analysis from then on: the host never closes it. Null when the plugin declines.
     std::unique_ptr<UnicodePanel> OpenFile(const std::string& path);
+    // The same file taken by another plugin too, and the user chose the other: AnalyseW, then
+    // CloseAnalyseW of what it answered. Always null.
+    std::unique_ptr<UnicodePanel> OpenFileWithAnother(const std::string& path);
     // The plugins menu (F11): OpenW(OPEN_PLUGINSMENU) with the item's GUID.
     std::unique_ptr<UnicodePanel> OpenFromMenu(const GUID& item);
     // The plugins' configuration menu: ConfigureW with the item's GUID.
@@ -205,6 +208,9 @@ private:
     friend class UnicodePanel;
     void CheckPlugin(const GUID* plugin, const char* service);
     std::unique_ptr<UnicodePanel> Open(int openFrom, const GUID* item, intptr_t data);
+    // AnalyseW of the file with its head; what it answered, null when it declines.
+    HANDLE Analyse(const std::string& path, std::wstring& name, std::string& head, unicode::AnalyseInfo& analyse);
+    void CloseAnalysis(HANDLE analysis);
 
     struct LiveDialog {
         size_t index = 0;  // into Dialogs

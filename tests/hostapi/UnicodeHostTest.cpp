@@ -109,18 +109,25 @@ TEST_F(UnicodeHostTest, ADllWithoutTheCurrentInterfaceIsNoPluginOfIt) {
     EXPECT_NE(ansi.Error().find("not a plugin of the current interface"), std::string::npos) << ansi.Error();
 }
 
-TEST_F(UnicodeHostTest, AFileOpensThroughAnalyseThenOpenFromTheAnalysisThenCloseAnalyse) {
+// The host closes the analysis of the plugin it opens never: that plugin's OpenW takes it over.
+TEST_F(UnicodeHostTest, AFileOpensThroughAnalyseThenOpenFromTheAnalysisWhichTheOpeningTakesOver) {
     Calls();
     auto panel = host_->OpenFile(offered_);
     ASSERT_TRUE(panel);
     std::vector<std::string> calls = Calls();
-    ASSERT_GE(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 2u);
     // The whole of a small file, its full name in UTF-16, no operation mode.
     EXPECT_EQ(calls[0], "AnalyseW " + offered_ + " 23 0");
     EXPECT_EQ(calls[1], "OpenW 9");
-    EXPECT_EQ(calls[2], "CloseAnalyseW 1");
     EXPECT_EQ(panel->HostFile(), offered_);
     EXPECT_EQ(OpenPanels(), 1);
+
+    // Another plugin chosen for the file: this one's analysis is closed, and it opens nothing.
+    EXPECT_FALSE(host_->OpenFileWithAnother(offered_));
+    calls = Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "AnalyseW " + offered_ + " 23 0");
+    EXPECT_EQ(calls[1], "CloseAnalyseW 1");
 
     // A file the plugin does not take opens nothing and calls OpenW never.
     std::string other = scratch_.File("other.wt");

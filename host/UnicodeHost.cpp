@@ -702,6 +702,8 @@ intptr_t UnicodePanel::SetDirectory(const std::string& utf8Name, size_t cursor, 
 
 bool UnicodePanel::Up() {
     if (!handle_) return false;
+    // The host offers the plugin the key on ".." first, as on any item (seen in the host).
+    if (PressKey(VK_RETURN, 0, 0) != 0) return true;
     if (CurDir().empty()) {
         Close();
         return false;

@@ -258,7 +258,8 @@ public:
     intptr_t PressKey(uint16_t virtualKey, uint32_t controlState, size_t cursor);
     // SetDirectoryW with a typed name (no item data) while the cursor stands at cursor.
     intptr_t SetDirectory(const std::string& utf8Name, size_t cursor = 0, uint64_t opMode = 0);
-    // "..": at the plugin's top the panel closes (ClosePanelW) and false is returned.
+    // Enter on "..": ProcessPanelInputW first; when the plugin does not take it, at the plugin's
+    // top the panel closes (ClosePanelW, no move) and false is returned, else SetDirectoryW("..").
     bool Up();
     // GetOpenPanelInfoW as the host asks it: StructSize and hPanel set, the rest zero.
     unicode::OpenPanelInfo Info() const;

@@ -115,10 +115,12 @@ TEST_F(UnicodeHostTest, AFileOpensThroughAnalyseThenOpenFromTheAnalysisWhichTheO
     auto panel = host_->OpenFile(offered_);
     ASSERT_TRUE(panel);
     std::vector<std::string> calls = Calls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     // The whole of a small file, its full name in UTF-16, no operation mode.
     EXPECT_EQ(calls[0], "AnalyseW " + offered_ + " 23 0");
     EXPECT_EQ(calls[1], "OpenW 9");
+    // The new panel is described before it is listed, in a record of the full size.
+    EXPECT_EQ(calls[2], "GetOpenPanelInfoW " + std::to_string(sizeof(unicode::OpenPanelInfo)));
     EXPECT_EQ(panel->HostFile(), offered_);
     EXPECT_EQ(OpenPanels(), 1);
 
@@ -179,12 +181,19 @@ TEST_F(UnicodeHostTest, EnterOnAFolderMovesWithTheItemsDataAndDotsLeadBackThenCl
     // A typed name that is no folder there leaves the panel where it is.
     EXPECT_EQ(panel->SetDirectory("Нет такой"), 0);
     EXPECT_EQ(panel->CurDir(), kFolder);
+    Calls();
     EXPECT_TRUE(panel->Up());
     EXPECT_EQ(panel->CurDir(), "");
     EXPECT_EQ(panel->Items().size(), 2u);
-    EXPECT_FALSE(panel->Up());  // at the top: the panel closes
+    // Enter on ".." is a key the plugin is offered first, as on any item; ".." has no data.
+    calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "ProcessPanelInputW Enter");
+    EXPECT_EQ(calls[1], "SetDirectoryW .. 0 0");
+    EXPECT_FALSE(panel->Up());  // at the top: the panel closes, with no move
     EXPECT_FALSE(panel->Open());
     EXPECT_EQ(OpenPanels(), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ProcessPanelInputW Enter", "ClosePanelW"}));
 }
 
 TEST_F(UnicodeHostTest, ThePanelsInfoLinesAndKeyBarAreReadAsTheHostShowsThem) {

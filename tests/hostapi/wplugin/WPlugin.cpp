@@ -63,6 +63,7 @@ const wchar_t* M(Msg id) { return g_info.GetMsg ? g_info.GetMsg(&kPluginGuid, id
 
 struct PanelState {
     bool inFolder = false;
+    bool described = false;
     std::wstring hostFile;
     std::wstring title;
     InfoPanelLine lines[2] = {};
@@ -184,6 +185,8 @@ __declspec(dllexport) HANDLE WINAPI OpenW(const OpenInfo* info) {
 
 __declspec(dllexport) void WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     auto* panel = static_cast<PanelState*>(info->hPanel);
+    if (!panel->described) Log(L"GetOpenPanelInfoW " + std::to_wstring(info->StructSize));
+    panel->described = true;
     info->StructSize = sizeof *info;
     info->Flags = OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE;
     info->HostFile = panel->hostFile.empty() ? nullptr : panel->hostFile.c_str();

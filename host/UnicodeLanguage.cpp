@@ -19,6 +19,9 @@ bool ParseUnicodeLanguageFile(const std::string& bytes, UnicodeLanguageFile& out
             wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
                                            (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
         utf8 = Narrow(wide);
+    } else if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                   nullptr, 0) > 0) {
+        utf8 = bytes;  // UTF-8 without its mark, as the host tells it by its bytes
     } else {
         utf8 = Narrow(WidenFrom(bytes, CP_OEMCP));
     }

@@ -1,6 +1,7 @@
-// A plugin's language file as the current interface's host reads it: UTF-8 after a byte order
-// mark (the form it ships its own files in), UTF-16 after a UTF-16 mark, the OEM code page
-// without a mark. Then the same lines as ever: ".Language=", one quoted string per message id.
+// A plugin's language file as the current interface's host reads it (seen in the host): UTF-8
+// after a byte order mark (the form it ships its own files in), UTF-16 after a UTF-16 mark;
+// without a mark UTF-8 when the bytes are UTF-8, else the OEM code page. Then the same lines as
+// ever: ".Language=", one quoted string per message id.
 #pragma once
 
 #include <string>

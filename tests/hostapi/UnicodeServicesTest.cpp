@@ -109,6 +109,7 @@ TEST(UnicodeLanguage, EachFormOfTheFileGivesTheSameMessages) {
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8Body},
         {"UTF-16 with its mark", utf16},
         {"the OEM code page without a mark", host::NarrowTo(host::Widen(utf8Body), CP_OEMCP)},
+        {"UTF-8 without a mark", utf8Body},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,6 +120,13 @@ TEST(UnicodeLanguage, EachFormOfTheFileGivesTheSameMessages) {
         EXPECT_EQ(file.messages[0], russian + L"\n2");
         EXPECT_EQ(file.messages[1], L"\\\"q\\\"");  // an unknown escape stays as written
     }
+    // Bytes of no mark that are no UTF-8 are the OEM code page's, whatever they were meant as
+    // (the host shows a file written in 1251 so).
+    const std::string ansi = host::NarrowTo(host::Widen(utf8Body), 1251);
+    host::UnicodeLanguageFile misread;
+    ASSERT_TRUE(host::ParseUnicodeLanguageFile(ansi, misread));
+    ASSERT_EQ(misread.messages.size(), 2u);
+    EXPECT_EQ(misread.messages[0], host::WidenFrom(host::NarrowTo(russian, 1251), CP_OEMCP) + L"\n2");
     host::UnicodeLanguageFile none;
     EXPECT_FALSE(host::ParseUnicodeLanguageFile("\xEF\xBB\xBF\"no header\"\n", none));
 }

@@ -2,7 +2,9 @@
 // what the plugin tells of itself, the file test and the opening, listings, moves, fetching and
 // storing a text, Enter into the viewer, the configuration through the settings service, and
 // the closing order.
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,13 +142,75 @@ TEST_F(UnicodeHostTest, AFileOpensThroughAnalyseThenOpenFromTheAnalysisWhichTheO
     EXPECT_EQ(calls[0].rfind("AnalyseW ", 0), 0u);
 }
 
-TEST_F(UnicodeHostTest, ThePluginsMenuOpensByTheItemsGuidOnly) {
-    auto panel = host_->OpenFromMenu(kMenuGuid);
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->HostFile(), "");
+TEST_F(UnicodeHostTest, ThePluginsMenuOpensByTheItemsGuidAndThePluginsOwnMenuChoosesWhere) {
+    struct Case {
+        const char* what;
+        std::deque<int> answers;
+        bool opens;
+        const char* curDir;
+    };
+    const Case cases[] = {
+        {"Esc in the plugin's menu opens nothing", {}, false, ""},
+        {"its first item: the top", {0}, true, ""},
+        {"its second item: the folder", {1}, true, "Папка"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_->Menus.clear();
+        host_->MenuAnswers = c.answers;
+        auto panel = host_->OpenFromMenu(kMenuGuid);
+        EXPECT_EQ(static_cast<bool>(panel), c.opens);
+        ASSERT_EQ(host_->Menus.size(), 1u);
+        const auto& menu = host_->Menus[0];
+        EXPECT_TRUE(IsEqualGUID(menu.id, kMenuGuid));
+        EXPECT_EQ(menu.title, "WPlugin");
+        EXPECT_EQ(menu.items, (std::vector<std::string>{"Panel at the top", kFolder}));
+        EXPECT_EQ(menu.itemFlags.at(0), unicode::MIF_SELECTED);
+        if (!panel) continue;
+        EXPECT_EQ(panel->HostFile(), "");
+        EXPECT_EQ(panel->CurDir(), c.curDir);
+    }
+    // The plugin asked the host's version first, and was answered the interface's.
+    EXPECT_FALSE(host_->AdvCommands.empty());
+    EXPECT_EQ(host_->AdvCommands.front(), unicode::ACTL_GETFARMANAGERVERSION);
+    // Another item's GUID is not the plugin's menu item: nothing is asked.
+    host_->Menus.clear();
     EXPECT_FALSE(host_->OpenFromMenu(kConfigGuid));
+    EXPECT_TRUE(host_->Menus.empty());
+    EXPECT_TRUE(host_->Problems.empty());
+}
+
+TEST_F(UnicodeHostTest, AnEditInTheHostsEditorIsTakenBackOnlyWhenTheEditorSaysItChanged) {
+    auto panel = host_->OpenFile(offered_);
+    ASSERT_TRUE(panel);
+    panel->List();
+    std::wstring edited;
+    host_->EditorHandler = [&](const std::wstring& file) -> intptr_t {
+        edited = file;
+        return unicode::EEC_NOT_MODIFIED;
+    };
+    Calls();
+    EXPECT_EQ(panel->PressKey(VK_F4, LEFT_ALT_PRESSED, 2), 1);  // on the text: ".." and the folder before it
+    ASSERT_EQ(host_->Editors.size(), 1u);
+    EXPECT_EQ(host_->Editors[0].codePage, 1251u);
+    EXPECT_EQ(host_->Editors[0].startLine, 1);
+    EXPECT_EQ(host_->Editors[0].title, kText);
+    EXPECT_EQ(host::Narrow(edited), host_->Editors[0].file);
+    EXPECT_EQ(PluginText(), kFirstText);
+    // The panel as the plugin asked for it: ".." and two items, the cursor on the text, its own.
     std::vector<std::string> calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenW 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "PanelInfo 3 2 1 1"), calls.end());
+
+    const std::string changed = "\xC8\xE7\xEC\xE5\xED\xE5\xED\xEE\r\n";  // "Изменено" in 1251
+    host_->EditorHandler = [&](const std::wstring& file) -> intptr_t {
+        host::WriteWholeFile(host::NarrowTo(file, AreFileApisANSI() ? CP_ACP : CP_OEMCP), changed);
+        return unicode::EEC_MODIFIED;
+    };
+    EXPECT_EQ(panel->PressKey(VK_F4, LEFT_ALT_PRESSED, 2), 1);
+    EXPECT_EQ(PluginText(), changed);
+    // On the folder the key is not the plugin's.
+    EXPECT_EQ(panel->PressKey(VK_F4, LEFT_ALT_PRESSED, 1), 0);
+    EXPECT_EQ(host_->Editors.size(), 2u);
 }
 
 TEST_F(UnicodeHostTest, AListingIsCopiedInUtf16WithItsSizesAndDataAndGivenBackAtOnce) {
@@ -315,6 +379,7 @@ TEST_F(UnicodeHostTest, TheConfigurationDialogStoresItsOptionThroughTheSettingsS
 
 TEST_F(UnicodeHostTest, ExitClosesEveryPanelBeforeExitFar) {
     auto one = host_->OpenFile(offered_);
+    host_->MenuAnswers.push_back(0);
     auto two = host_->OpenFromMenu(kMenuGuid);
     ASSERT_TRUE(one && two);
     Calls();

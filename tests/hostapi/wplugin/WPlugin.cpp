@@ -25,7 +25,7 @@ constexpr GUID kConfigGuid = {0x5C1D7F2A, 0x8B3E, 0x4F60, {0x9A, 0x14, 0x2E, 0x7
 constexpr GUID kDialogGuid = {0x5C1D7F2A, 0x8B3E, 0x4F60, {0x9A, 0x14, 0x2E, 0x7D, 0x6C, 0x0B, 0x9F, 0x34}};
 
 // Message ids of WPluginEng.lng and WPluginRus.lng.
-enum Msg { kMsgTitle, kMsgMenu, kMsgConfig, kMsgOption, kMsgOk, kMsgCancel, kMsgRefused, kMsgEdit };
+enum Msg { kMsgTitle, kMsgMenu, kMsgConfig, kMsgOption, kMsgOk, kMsgCancel, kMsgRefused, kMsgEdit, kMsgTop };
 
 constexpr wchar_t kFolderName[] = L"\x041F\x0430\x043F\x043A\x0430";                 // Папка
 constexpr wchar_t kTextName[] = L"\x0422\x0435\x043A\x0441\x0442.txt";               // Текст.txt
@@ -179,8 +179,23 @@ __declspec(dllexport) HANDLE WINAPI OpenW(const OpenInfo* info) {
             return nullptr;
         return NewPanel(analysed->Info->FileName);
     }
-    if (info->OpenFrom == OPEN_PLUGINSMENU && info->Guid && IsEqualGUID(*info->Guid, kMenuGuid)) return NewPanel(nullptr);
-    return nullptr;
+    if (info->OpenFrom != OPEN_PLUGINSMENU || !info->Guid || !IsEqualGUID(*info->Guid, kMenuGuid)) return nullptr;
+    // A host older than the interface this plugin was built for gets no panel.
+    VersionInfo host = {};
+    if (!g_info.AdvControl(&kPluginGuid, ACTL_GETFARMANAGERVERSION, 0, &host) || host.Major < kInterfaceMajor)
+        return nullptr;
+    // Where the panel starts: at the top or in the folder.
+    FarMenuItem items[2] = {};
+    items[0].Text = M(kMsgTop);
+    items[0].Flags = MIF_SELECTED;
+    items[1].Text = kFolderName;
+    intptr_t chosen = g_info.Menu(&kPluginGuid, &kMenuGuid, -1, -1, 0, FMENU_WRAPMODE, M(kMsgTitle), nullptr, nullptr,
+                                  nullptr, nullptr, items, 2);
+    Log(L"Menu " + std::to_wstring(chosen));
+    if (chosen < 0) return nullptr;
+    HANDLE panel = NewPanel(nullptr);
+    static_cast<PanelState*>(panel)->inFolder = chosen == 1;
+    return panel;
 }
 
 __declspec(dllexport) void WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
@@ -278,14 +293,24 @@ __declspec(dllexport) intptr_t WINAPI PutFilesW(const PutFilesInfo* info) {
     return TRUE;
 }
 
-// Enter on the text shows it in the viewer, as a copy the viewer deletes on close.
+// Enter on the text shows it in the viewer, as a copy the viewer deletes on close; Alt+F4 on it
+// edits such a copy in the host's editor and takes the text back when it was changed.
 __declspec(dllexport) intptr_t WINAPI ProcessPanelInputW(const ProcessPanelInputInfo* info) {
     const KEY_EVENT_RECORD& key = info->Rec.Event.KeyEvent;
-    if (info->Rec.EventType != KEY_EVENT || !key.bKeyDown || key.wVirtualKeyCode != VK_RETURN ||
-        (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED |
-                                  SHIFT_PRESSED)))
-        return FALSE;
-    Log(L"ProcessPanelInputW Enter");
+    if (info->Rec.EventType != KEY_EVENT || !key.bKeyDown) return FALSE;
+    const DWORD modifiers = key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED |
+                                                     RIGHT_ALT_PRESSED | SHIFT_PRESSED);
+    const bool enter = key.wVirtualKeyCode == VK_RETURN && modifiers == 0;
+    const bool edit = key.wVirtualKeyCode == VK_F4 && (modifiers == LEFT_ALT_PRESSED || modifiers == RIGHT_ALT_PRESSED);
+    if (!enter && !edit) return FALSE;
+    Log(enter ? L"ProcessPanelInputW Enter" : L"ProcessPanelInputW AltF4");
+    if (edit) {
+        PanelInfo shown = {sizeof shown};
+        if (g_info.PanelControl(info->hPanel, FCTL_GETPANELINFO, 0, &shown))
+            Log(L"PanelInfo " + std::to_wstring(shown.ItemsNumber) + L" " + std::to_wstring(shown.CurrentItem) + L" " +
+                std::to_wstring((shown.Flags & PFLAGS_PLUGIN) != 0) + L" " +
+                std::to_wstring(shown.PluginHandle == info->hPanel));
+    }
     size_t size = static_cast<size_t>(g_info.PanelControl(info->hPanel, FCTL_GETCURRENTPANELITEM, 0, nullptr));
     if (size < sizeof(PluginPanelItem)) return FALSE;
     std::string buffer(size, '\0');
@@ -296,6 +321,15 @@ __declspec(dllexport) intptr_t WINAPI ProcessPanelInputW(const ProcessPanelInput
     if (!g_info.FSF->MkTemp(temp, MAX_PATH, L"WPL") || !CreateDirectoryW(temp, nullptr)) return FALSE;
     std::wstring file = Join(temp, kTextName);
     if (!WriteBytes(file, g_text)) return FALSE;
+    if (edit) {
+        intptr_t closed = g_info.Editor(file.c_str(), kTextName, 0, 0, -1, -1, EF_DISABLEHISTORY, 1, 1, 1251);
+        Log(L"Editor " + std::to_wstring(closed));
+        std::string bytes;
+        if (closed == EEC_MODIFIED && ReadBytes(file, bytes)) g_text = bytes;
+        DeleteFileW(file.c_str());
+        RemoveDirectoryW(temp);
+        return TRUE;
+    }
     g_info.Viewer(file.c_str(), kTextName, 0, 0, -1, -1, VF_NONMODAL | VF_IMMEDIATERETURN | VF_DELETEONCLOSE |
                   VF_DISABLEHISTORY, 1251);
     return TRUE;

@@ -52,10 +52,7 @@ intptr_t WINAPI TrampolineSendDlgMessage(HANDLE dialog, intptr_t msg, intptr_t p
     return g_unicodeHost->ServeSendDlgMessage(dialog, msg, param1, param2);
 }
 // A dialog procedure hands what it does not take to the host's own: close on any request.
-intptr_t WINAPI TrampolineDefDlgProc(HANDLE, intptr_t msg, intptr_t, void*) {
-    constexpr intptr_t kCloseNotice = 4117;
-    return msg == kCloseNotice ? TRUE : 0;
-}
+intptr_t WINAPI TrampolineDefDlgProc(HANDLE, intptr_t msg, intptr_t, void*) { return msg == DN_CLOSE ? TRUE : 0; }
 intptr_t WINAPI TrampolinePanelControl(HANDLE panel, int command, intptr_t param1, void* param2) {
     return g_unicodeHost->ServePanelControl(panel, command, param1, param2);
 }
@@ -215,7 +212,7 @@ UnicodeHost::UnicodeHost(Options options) : options_(std::move(options)) {
     startup_.DialogRun = TrampolineDialogRun;
     startup_.DialogFree = TrampolineDialogFree;
     startup_.SendDlgMessage = TrampolineSendDlgMessage;
-    startup_.DefDlgProc = reinterpret_cast<void*>(TrampolineDefDlgProc);
+    startup_.DefDlgProc = TrampolineDefDlgProc;
     startup_.SettingsControl = TrampolineSettings;
     api_.SetStartupInfoW(&startup_);
 
@@ -431,8 +428,7 @@ intptr_t UnicodeHost::ServeDialogRun(HANDLE dialog) {
         return -1;
     }
     LiveDialog& d = **it;
-    constexpr intptr_t kInitNotice = 4108, kCloseNotice = 4117;
-    if (d.proc) d.proc(dialog, kInitNotice, 0, nullptr);
+    if (d.proc) d.proc(dialog, DN_INITDIALOG, 0, nullptr);
     // Each answer is one try of the user to close the dialog; the procedure may refuse it.
     for (int attempt = 0; attempt < 16; ++attempt) {
         DialogAnswer answer;
@@ -459,7 +455,7 @@ intptr_t UnicodeHost::ServeDialogRun(HANDLE dialog) {
             d.items[index].Data = d.texts[index].c_str();
         }
         intptr_t closedBy = answer.closeItem;
-        bool closes = !d.proc || d.proc(dialog, kCloseNotice, closedBy, nullptr) != 0 || closedBy < 0;
+        bool closes = !d.proc || d.proc(dialog, DN_CLOSE, closedBy, nullptr) != 0 || closedBy < 0;
         auto& call = Dialogs[d.index];
         for (size_t i = 0; i < d.items.size(); ++i) {
             call.items[i].selected = d.items[i].Selected;

@@ -124,6 +124,10 @@ constexpr intptr_t DM_GETCHECK = 25;
 constexpr intptr_t DM_SETCHECK = 26;
 constexpr intptr_t DM_GETCONSTTEXTPTR = 63;
 
+// What the host tells a dialog's procedure.
+constexpr intptr_t DN_INITDIALOG = 4108;
+constexpr intptr_t DN_CLOSE = 4117;  // Param1 the item closing it (-1 Esc); FALSE keeps it open
+
 // States of a check box or radio button.
 constexpr intptr_t BSTATE_UNCHECKED = 0;
 constexpr intptr_t BSTATE_CHECKED = 1;

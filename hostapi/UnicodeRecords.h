@@ -407,7 +407,7 @@ struct PluginStartupInfo {
     ApiDialogRun DialogRun;
     ApiDialogFree DialogFree;
     ApiSendDlgMessage SendDlgMessage;
-    void* DefDlgProc;
+    DialogProc DefDlgProc;  // what a dialog procedure hands on what it does not take
     void* ViewerControl;
     void* PluginsControl;
     void* FileFilterControl;

@@ -264,7 +264,7 @@ TEST_F(UnicodeHostTest, ThePanelsInfoLinesAndKeyBarAreReadAsTheHostShowsThem) {
     auto panel = host_->OpenFile(offered_);
     ASSERT_TRUE(panel);
     auto lines = panel->ShownInfoLines();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].separator);
     EXPECT_EQ(lines[0].text, "WPlugin");
     EXPECT_FALSE(lines[1].separator);
@@ -341,38 +341,49 @@ TEST_F(UnicodeHostTest, EnterOnTheTextShowsItInTheViewerThroughTheCurrentItem) {
     EXPECT_EQ(host_->Viewers.size(), 1u);
 }
 
-TEST_F(UnicodeHostTest, TheConfigurationDialogStoresItsOptionThroughTheSettingsServiceForTheNextLoad) {
+TEST_F(UnicodeHostTest, TheConfigurationDialogStoresItsSettingsThroughTheSettingsServiceForTheNextLoad) {
+    using host::DialogAnswer;
     struct Case {
         const char* what;
-        std::vector<std::pair<int, int>> set;
-        int close;
+        std::vector<DialogAnswer> tries;  // the user's tries to close the dialog, in turn
         intptr_t answer;
-        const char* shown;
+        const char* option;
+        const char* name;
     };
     const Case cases[] = {
-        {"Esc changes nothing", {{1, 1}}, -1, 0, "0"},
-        {"Cancel changes nothing", {{1, 1}}, 3, 0, "0"},
-        {"OK stores the check", {{1, 1}}, 2, 1, "1"},
-        {"OK again with the box as it was keeps it", {}, 2, 1, "1"},
-        {"OK with the box cleared clears it", {{1, 0}}, 2, 1, "0"},
+        {"Esc changes nothing", {{{{1, 1}}, -1, {}}}, 0, "0", ""},
+        {"OK without a name is refused by the plugin, then Esc", {{{{1, 1}}, 2, {}}, {{}, -1, {}}}, 0, "0", ""},
+        {"OK refused, then a name typed and OK", {{{{1, 1}}, 2, {}}, {{}, 2, {{4, "Бухгалтерия"}}}}, 1, "1",
+         "Бухгалтерия"},
+        {"Cancel changes nothing", {{{{1, 0}}, 3, {{4, "Другое"}}}}, 0, "1", "Бухгалтерия"},
+        {"OK with the box cleared keeps the name shown", {{{{1, 0}}, 2, {}}}, 1, "0", "Бухгалтерия"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host_->DialogAnswers.push_back({c.set, c.close, {}});
+        for (const auto& t : c.tries) host_->DialogAnswers.push_back(t);
         EXPECT_EQ(host_->Configure(kConfigGuid), c.answer);
+        EXPECT_TRUE(host_->DialogAnswers.empty());  // every try was taken
         ASSERT_FALSE(host_->Dialogs.empty());
         const auto& dialog = host_->Dialogs.back();
-        ASSERT_EQ(dialog.items.size(), 4u);
+        ASSERT_EQ(dialog.items.size(), 5u);
         EXPECT_EQ(dialog.items[1].type, unicode::DI_CHECKBOX);
         EXPECT_EQ(dialog.items[1].data, "&Option");
-        EXPECT_EQ(dialog.closedBy, c.close);
-        // A new host on the same store: the plugin reads the option back at its load.
+        EXPECT_EQ(dialog.items[4].type, unicode::DI_EDIT);
+        EXPECT_EQ(dialog.closedBy, c.tries.back().closeItem);
+        // A new host on the same store: the plugin reads its settings back at its load.
         host_.reset();
         host_ = Make("English");
         auto panel = host_->OpenFile(offered_);
         ASSERT_TRUE(panel);
-        EXPECT_EQ(panel->ShownInfoLines().at(1).data, c.shown);
+        auto lines = panel->ShownInfoLines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1].data, c.option);
+        EXPECT_EQ(lines[2].data, c.name);
     }
+    const auto* stored = settings_->Find(kPluginGuid, L"", L"Name");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->type, unicode::FST_STRING);
+    EXPECT_EQ(stored->string, L"Бухгалтерия");
     EXPECT_EQ(settings_->OpenSessions(), 0);  // every session freed
     EXPECT_EQ(host_->Configure(kMenuGuid), 0);  // not its configuration item
 }

@@ -25,7 +25,7 @@ constexpr GUID kConfigGuid = {0x5C1D7F2A, 0x8B3E, 0x4F60, {0x9A, 0x14, 0x2E, 0x7
 constexpr GUID kDialogGuid = {0x5C1D7F2A, 0x8B3E, 0x4F60, {0x9A, 0x14, 0x2E, 0x7D, 0x6C, 0x0B, 0x9F, 0x34}};
 
 // Message ids of WPluginEng.lng and WPluginRus.lng.
-enum Msg { kMsgTitle, kMsgMenu, kMsgConfig, kMsgOption, kMsgOk, kMsgCancel, kMsgRefused, kMsgEdit, kMsgTop };
+enum Msg { kMsgTitle, kMsgMenu, kMsgConfig, kMsgOption, kMsgOk, kMsgCancel, kMsgRefused, kMsgEdit, kMsgTop, kMsgName };
 
 constexpr wchar_t kFolderName[] = L"\x041F\x0430\x043F\x043A\x0430";                 // Папка
 constexpr wchar_t kTextName[] = L"\x0422\x0435\x043A\x0441\x0442.txt";               // Текст.txt
@@ -66,8 +66,8 @@ struct PanelState {
     bool described = false;
     std::wstring hostFile;
     std::wstring title;
-    InfoPanelLine lines[2] = {};
-    std::wstring infoValue;
+    InfoPanelLine lines[3] = {};
+    std::wstring infoValue, infoName;
     KeyBarLabel labels[2] = {};
     KeyBarTitles bar = {};
 };
@@ -97,24 +97,48 @@ bool ReadBytes(const std::wstring& path, std::string& bytes) {
     return true;
 }
 
-// The option of the configuration, through the settings service.
-bool ReadOption() {
+// The configuration, through the settings service: the option and a name.
+struct Settings {
+    bool option = false;
+    std::wstring name;
+};
+
+Settings ReadSettings() {
+    Settings out;
     FarSettingsCreate create = {sizeof create, kPluginGuid, INVALID_HANDLE_VALUE};
-    if (!g_info.SettingsControl(INVALID_HANDLE_VALUE, SCTL_CREATE, PSL_ROAMING, &create)) return false;
+    if (!g_info.SettingsControl(INVALID_HANDLE_VALUE, SCTL_CREATE, PSL_ROAMING, &create)) return out;
     FarSettingsItem item = {sizeof item, FSSF_ROOT, L"Option", FST_QWORD, {}};
-    bool on = g_info.SettingsControl(create.Handle, SCTL_GET, 0, &item) && item.Number != 0;
+    out.option = g_info.SettingsControl(create.Handle, SCTL_GET, 0, &item) && item.Number != 0;
+    item = {sizeof item, FSSF_ROOT, L"Name", FST_STRING, {}};
+    if (g_info.SettingsControl(create.Handle, SCTL_GET, 0, &item) && item.String) out.name = item.String;
     g_info.SettingsControl(create.Handle, SCTL_FREE, 0, nullptr);
-    return on;
+    return out;
 }
 
-bool WriteOption(bool on) {
+bool WriteSettings(const Settings& settings) {
     FarSettingsCreate create = {sizeof create, kPluginGuid, INVALID_HANDLE_VALUE};
     if (!g_info.SettingsControl(INVALID_HANDLE_VALUE, SCTL_CREATE, PSL_ROAMING, &create)) return false;
     FarSettingsItem item = {sizeof item, FSSF_ROOT, L"Option", FST_QWORD, {}};
-    item.Number = on ? 1 : 0;
+    item.Number = settings.option ? 1 : 0;
     bool ok = g_info.SettingsControl(create.Handle, SCTL_SET, 0, &item) != 0;
+    item = {sizeof item, FSSF_ROOT, L"Name", FST_STRING, {}};
+    item.String = settings.name.c_str();
+    ok = g_info.SettingsControl(create.Handle, SCTL_SET, 0, &item) != 0 && ok;
     g_info.SettingsControl(create.Handle, SCTL_FREE, 0, nullptr);
     return ok;
+}
+
+// The configuration dialog's items.
+enum { kItemBox, kItemOption, kItemOk, kItemCancel, kItemName };
+
+// OK closes the dialog only with a name typed.
+intptr_t WINAPI ConfigureProc(HANDLE dialog, intptr_t msg, intptr_t param1, void* param2) {
+    if (msg == DN_CLOSE && param1 == kItemOk) {
+        const auto* name = reinterpret_cast<const wchar_t*>(g_info.SendDlgMessage(dialog, DM_GETCONSTTEXTPTR, kItemName, nullptr));
+        Log(std::wstring(L"DN_CLOSE OK ") + (name ? name : L"(none)"));
+        if (!name || !*name) return FALSE;
+    }
+    return g_info.DefDlgProc(dialog, msg, param1, param2);
 }
 
 HANDLE NewPanel(const wchar_t* hostFile) {
@@ -209,11 +233,14 @@ __declspec(dllexport) void WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     info->Format = L"WTEST";
     panel->title = std::wstring(M(kMsgTitle)) + L":" + (panel->inFolder ? kFolderName : L"");
     info->PanelTitle = panel->title.c_str();
-    panel->infoValue = ReadOption() ? L"1" : L"0";
+    Settings settings = ReadSettings();
+    panel->infoValue = settings.option ? L"1" : L"0";
+    panel->infoName = settings.name;
     panel->lines[0] = {M(kMsgTitle), nullptr, IPLFLAGS_SEPARATOR};
     panel->lines[1] = {M(kMsgOption), panel->infoValue.c_str(), 0};
+    panel->lines[2] = {M(kMsgName), panel->infoName.c_str(), 0};
     info->InfoLines = panel->lines;
-    info->InfoLinesNumber = 2;
+    info->InfoLinesNumber = 3;
     panel->labels[0] = {{VK_F4, 0}, M(kMsgEdit), M(kMsgEdit)};
     panel->labels[1] = {{VK_F6, SHIFT_PRESSED}, L"", L""};
     panel->bar = {2, panel->labels};
@@ -344,16 +371,26 @@ __declspec(dllexport) void WINAPI ClosePanelW(const ClosePanelInfo* info) {
 __declspec(dllexport) intptr_t WINAPI ConfigureW(const ConfigureInfo* info) {
     Log(L"ConfigureW");
     if (!info->Guid || !IsEqualGUID(*info->Guid, kConfigGuid)) return FALSE;
-    FarDialogItem items[4] = {};
-    items[0] = {DI_DOUBLEBOX, 3, 1, 36, 6, {0}, nullptr, nullptr, 0, M(kMsgTitle), 0, 0, {0, 0}};
-    items[1] = {DI_CHECKBOX, 5, 2, 0, 2, {ReadOption() ? 1 : 0}, nullptr, nullptr, DIF_FOCUS, M(kMsgOption), 0, 0, {0, 0}};
-    items[2] = {DI_BUTTON, 0, 4, 0, 4, {0}, nullptr, nullptr, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, M(kMsgOk), 0, 0, {0, 0}};
-    items[3] = {DI_BUTTON, 0, 4, 0, 4, {0}, nullptr, nullptr, DIF_CENTERGROUP, M(kMsgCancel), 0, 0, {0, 0}};
-    HANDLE dialog = g_info.DialogInit(&kPluginGuid, &kDialogGuid, -1, -1, 40, 8, nullptr, items, 4, 0, 0, nullptr, nullptr);
+    Settings settings = ReadSettings();
+    FarDialogItem items[5] = {};
+    items[kItemBox] = {DI_DOUBLEBOX, 3, 1, 36, 6, {0}, nullptr, nullptr, 0, M(kMsgTitle), 0, 0, {0, 0}};
+    items[kItemOption] = {DI_CHECKBOX, 5, 2, 0, 2, {settings.option ? 1 : 0}, nullptr, nullptr, DIF_FOCUS,
+                          M(kMsgOption), 0, 0, {0, 0}};
+    items[kItemOk] = {DI_BUTTON, 0, 4, 0, 4, {0}, nullptr, nullptr, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, M(kMsgOk),
+                      0, 0, {0, 0}};
+    items[kItemCancel] = {DI_BUTTON, 0, 4, 0, 4, {0}, nullptr, nullptr, DIF_CENTERGROUP, M(kMsgCancel), 0, 0, {0, 0}};
+    items[kItemName] = {DI_EDIT, 5, 3, 34, 3, {0}, nullptr, nullptr, 0, settings.name.c_str(), 0, 0, {0, 0}};
+    HANDLE dialog = g_info.DialogInit(&kPluginGuid, &kDialogGuid, -1, -1, 40, 8, nullptr, items, 5, 0, 0,
+                                      ConfigureProc, nullptr);
     if (dialog == INVALID_HANDLE_VALUE) return FALSE;
     intptr_t chosen = g_info.DialogRun(dialog);
     bool saved = false;
-    if (chosen == 2) saved = WriteOption(g_info.SendDlgMessage(dialog, DM_GETCHECK, 1, nullptr) == BSTATE_CHECKED);
+    if (chosen == kItemOk) {
+        settings.option = g_info.SendDlgMessage(dialog, DM_GETCHECK, kItemOption, nullptr) == BSTATE_CHECKED;
+        const auto* name = reinterpret_cast<const wchar_t*>(g_info.SendDlgMessage(dialog, DM_GETCONSTTEXTPTR, kItemName, nullptr));
+        settings.name = name ? name : L"";
+        saved = WriteSettings(settings);
+    }
     g_info.DialogFree(dialog);
     return saved ? TRUE : FALSE;
 }

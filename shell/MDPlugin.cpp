@@ -119,13 +119,6 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
 
 }  // namespace
 
-bool MDPlugin::ListedAs(const IStream* stream, int level, uint32_t objectId, const char* name) const {
-    if (ListedTextsOpening == 0 || ListedTextsOpening != Storage.Opening()) return false;
-    const auto it = ListedTexts.find(stream);
-    return it != ListedTexts.end() && it->second.level == level && it->second.objectId == objectId &&
-           it->second.name == name;
-}
-
 int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
@@ -149,15 +142,12 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     }
     if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);
     if (result == 1 && !core::ListsFromMetadata(level)) Summarize();
-    // Every text of this listing, as the host will name it.
-    if (ListedTextsOpening != Storage.Opening()) {
-        ListedTexts.clear();
-        ListedTextsOpening = Storage.Opening();
-    }
+    // Each text item carries its number in the table, in place of its stream of this opening.
     for (int i = 0; i < *count; ++i) {
-        const PluginPanelItem& item = (*items)[i];
-        if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) continue;
-        ListedTexts[reinterpret_cast<const IStream*>(item.UserData)] = {level, objectId, item.cFileName};
+        PluginPanelItem& item = (*items)[i];
+        if (item.dwFileAttributes & kFolderAttribute) continue;
+        const ElementPath* path = item.UserData ? Storage.PathOf(reinterpret_cast<const IStream*>(item.UserData)) : nullptr;
+        item.UserData = path ? Texts.Note(level, objectId, item.cFileName, *path, item.PackSize) : 0;
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Summary.h"
 #include "mdfile/storage/MdOpening.h"
+#include "shell/TextTable.h"
 #include "ziplibs/InfoZip.h"
 
 // A folder as its item in the folder above shows it: the level code (UserData), the object id
@@ -60,17 +61,8 @@ struct MDPlugin : MdOpening {
     char PluginDir[kHostPathChars] = {};  // the plugin module's folder, with its trailing backslash
     std::unique_ptr<CInfoZip> Archiver;
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
-    // The folder and name each text stream of the current opening was listed under. An item
-    // names its text by the stream's address, and once the file is reopened that address may
-    // be another text's: only a stream listed in this opening under the item's own folder and
-    // name is the item's text.
-    struct ListedText {
-        int level;
-        uint32_t objectId;
-        std::string name;  // OEM, as listed
-    };
-    std::unordered_map<const IStream*, ListedText> ListedTexts;
-    uint64_t ListedTextsOpening = 0;  // the opening they are of (StorageSession::Opening)
+    // The texts listed: a text item's UserData is its number there.
+    TextTable Texts;
     // What GetOpenPluginInfo hands the host, refilled at each call: the title holds the holding
     // folder's name (up to 255 characters), the file's base name and the path.
     char PanelTitle[2 * kHostPathChars] = {};
@@ -93,8 +85,6 @@ struct MDPlugin : MdOpening {
     // The folder item named so (without regard to case) in the folder reached by the steps,
     // into found; Missing when the folder holds none, Unlisted when it does not list.
     FolderLookup FolderNamed(const std::vector<FolderStep>& at, const std::string& name, FolderStep& found);
-    // Whether the stream was listed in the current opening as the text of that name in that folder.
-    bool ListedAs(const IStream* stream, int level, uint32_t objectId, const char* name) const;
     // Keeps the folder items of a listing of the folder at the path text.
     void RememberFolders(const std::string& path, const PluginPanelItem* items, int count);
     void GetOpenPluginInfo(OpenPluginInfo* info);

@@ -36,11 +36,9 @@ bool WriteWhole(const char* path, const std::vector<uint8_t>& text) {
 
 }  // namespace
 
-bool ReadPrefixedItem(const PluginPanelItem& item, IStream* stream, std::vector<uint8_t>& text) {
+bool ReadPrefixedItem(IStream* stream, std::vector<uint8_t>& text) {
     text.clear();
-    STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.QuadPart != item.PackSize) return false;
-    return ReadPrefixedText(stream, text);
+    return stream && ReadPrefixedText(stream, text);
 }
 
 int WritePrefixedText(const PluginPanelItem& item, const std::vector<uint8_t>& text, const char* destPath) {

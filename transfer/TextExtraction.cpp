@@ -43,29 +43,11 @@ void WarnCannotWriteDestination() {
     ShowWarning(kMsgPluginName, kMsgCannotWriteDestination);
 }
 
-IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
-    if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
-    IStream* stream = reinterpret_cast<IStream*>(item.UserData);
-    STATSTG stat{};
-    if (plugin.ListedAs(stream, level, objectId, item.cFileName) && plugin.Storage.PathOf(stream) &&
-        stream->Stat(&stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart == item.PackSize)
-        return stream;
-    // An item of a listing made before the file was last reopened: the host measures a folder
-    // for quick view, or searches, without listing its panel again. Names are unique in a
-    // folder: the text of that name in a fresh listing of the item's folder is the one.
-    PluginPanelItem* items = nullptr;
-    int count = 0;
-    IStream* found = nullptr;
-    if (plugin.ListFolder(level, objectId, &items, &count) == 1) {
-        const std::wstring name = FoldedName(item.cFileName);
-        for (int i = 0; i < count && !found; ++i) {
-            const PluginPanelItem& fresh = items[i];
-            if ((fresh.dwFileAttributes & kFolderAttribute) || fresh.PackSize != item.PackSize) continue;
-            if (FoldedName(fresh.cFileName) == name) found = reinterpret_cast<IStream*>(fresh.UserData);
-        }
-    }
-    FreeItemArray(items);
-    return found;
+IStream* ItemStream(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
+    const PanelText* text = plugin.Texts.Of(item, level, objectId);
+    if (!text) return nullptr;
+    if ((!plugin.Storage.IsOpen() || plugin.Storage.Outcome() != S_OK) && ReopenMdFile(&plugin) != S_OK) return nullptr;
+    return plugin.Storage.OpenStream(text->path);
 }
 
 namespace {
@@ -74,7 +56,7 @@ namespace {
 // Written only once the opening says the text was read whole.
 int ExtractPrefixed(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
     std::vector<uint8_t> text;
-    if (!ReadPrefixedItem(item, stream, text)) {
+    if (!ReadPrefixedItem(stream, text)) {
         OpeningOutcome(&plugin, 1);  // a read cut by a change of the file is told as such
         return 0;
     }
@@ -90,7 +72,6 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     const bool read = ReadWholeStream(stream, data);
     if (!read) plugin.Storage.NoteFailedRead();
     if (!OpeningOutcome(&plugin, 1)) return 0;
-    if (data.size() != item.PackSize) return 0;
     // The unzip library runs with destPath current: a relative envelope path would then name
     // a file in a folder below it.
     char folder[kHostPathChars];
@@ -123,7 +104,6 @@ int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, co
     std::vector<uint8_t> data;
     if (!ReadWholeStream(stream, data)) plugin.Storage.NoteFailedRead();
     if (!OpeningOutcome(&plugin, 1)) return 0;
-    if (data.size() != item.PackSize) return 0;
     char folder[kHostPathChars];
     const DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
     char target[kHostPathChars];

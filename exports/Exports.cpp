@@ -33,7 +33,10 @@ MDPlugin* Instance(HANDLE h) { return static_cast<MDPlugin*>(h); }
 // it again (in the state it was read in, or not at all).
 struct ReleaseAfterCall {
     MDPlugin* plugin;
-    ~ReleaseAfterCall() { plugin->Storage.ReleaseFile(); }
+    ~ReleaseAfterCall() {
+        plugin->Storage.ReleaseFile();
+        if (plugin->Reads) plugin->Reads->Release();
+    }
 };
 
 // The host's own walks (find, quick view's measuring) move and list with these: no box may

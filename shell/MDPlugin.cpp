@@ -99,6 +99,7 @@ void CloseInstance(MDPlugin* plugin) {
     if (!plugin) return;
     ForgetPanel(plugin);
     plugin->EditStream = nullptr;
+    plugin->Reads.reset();
     plugin->Storage.Close();
     plugin->MetadataText.reset();
     plugin->Archiver.reset();

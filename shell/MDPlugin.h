@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/FolderIdentity.h"
+#include "core/Reading.h"
 #include "hostapi/HostRecords.h"
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Summary.h"
@@ -63,6 +64,9 @@ struct MDPlugin : MdOpening {
     char OpenDir[kHostPathChars] = {};    // the current directory when the file was offered
     // The texts listed: a text item's UserData is its number there.
     TextTable Texts;
+    // The texts' reads for the viewer, quick view, find and F5: an opening of its own, kept
+    // between the host's calls (the file let go meanwhile); none until the first read.
+    std::unique_ptr<core::Reading> Reads;
     // What GetOpenPluginInfo hands the host, refilled at each call: the title holds the holding
     // folder's name (up to 255 characters), the file's base name and the path.
     char PanelTitle[2 * kHostPathChars] = {};

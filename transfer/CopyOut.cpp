@@ -140,10 +140,10 @@ private:
             if (isFolder) return Fail(target);
             if (!MayOverwrite(target)) return;
         }
-        IStream* stream = ItemStream(plugin_, item, level, objectId);
+        const PanelText* text = plugin_.Texts.Of(item, level, objectId);
         const std::string& staging = staging_.Path();
-        if (!stream || staging.empty()) return Fail(target);
-        if (!WriteText(plugin_, item, stream, staging.c_str())) {
+        if (!text || staging.empty()) return Fail(target);
+        if (!WriteText(plugin_, item, *text, staging.c_str())) {
             failed_ = true;  // told by the extraction
             return;
         }

@@ -185,8 +185,8 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
     if (!(opMode & OPM_EDIT)) {
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
-            IStream* stream = ItemStream(plugin, items[0], plugin.Level, plugin.ObjectId);
-            return stream ? WriteText(plugin, items[0], stream, destPath) : 0;
+            const PanelText* text = plugin.Texts.Of(items[0], plugin.Level, plugin.ObjectId);
+            return text ? WriteText(plugin, items[0], *text, destPath) : 0;
         }
         return CopyOut(plugin, items, count, move, destPath, opMode);
     }

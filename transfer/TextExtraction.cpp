@@ -1,12 +1,14 @@
 #include "transfer/TextExtraction.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 #include "common/Win32Handles.h"
+#include "core/Reading.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
@@ -16,7 +18,8 @@
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
-#include "transfer/InflatedText.h"
+#include "shell/ResultMessages.h"
+#include "transfer/TextFile.h"
 #include "transfer/PrefixedExtraction.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
@@ -99,21 +102,50 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     return 1;
 }
 
-int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
-    if (IsPrefixedTextStream(stream)) return ExtractPrefixed(plugin, item, stream, destPath);
-    std::vector<uint8_t> data;
-    if (!ReadWholeStream(stream, data)) plugin.Storage.NoteFailedRead();
-    if (!OpeningOutcome(&plugin, 1)) return 0;
+core::Result ReadPanelText(MDPlugin& plugin, const PanelText& text, uint64_t length, std::string& bytes) {
+    core::Item item;
+    item.kind = core::Kind::Text;
+    item.element = text.path;
+    item.readOnly = IsReadOnlyText(text.path);
+    item.size = length;
+    for (;;) {
+        bool fresh = false;
+        if (!plugin.Reads || !plugin.Reads->IsOpen()) {
+            std::wstring file;
+            if (!MdFilePath(&plugin, file)) return core::Result::CannotOpen;
+            plugin.Reads.reset(new (std::nothrow) core::Reading);
+            if (!plugin.Reads) return core::Result::CannotOpen;
+            const core::Result opened = plugin.Reads->OpenTaken(file);
+            if (opened != core::Result::Ok) {
+                plugin.Reads.reset();
+                return opened;
+            }
+            fresh = true;
+        }
+        core::Result read = plugin.Reads->Read(item, bytes);
+        // Read whole, in the state the file was opened in.
+        if (read == core::Result::Ok) read = plugin.Reads->Confirm();
+        if (read != core::Result::Changed) return read;
+        // What changed under a fresh opening is another program's write: no answer. An older
+        // opening is left behind by the file's own history, and the file is read as it is now.
+        plugin.Reads.reset();
+        if (fresh) return read;
+    }
+}
+
+int WriteText(MDPlugin& plugin, const PluginPanelItem& item, const PanelText& text, const char* destPath) {
+    std::string bytes;
+    const uint64_t length = (static_cast<uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
+    const core::Result read = ReadPanelText(plugin, text, length, bytes);
+    if (read != core::Result::Ok) {
+        WarnOf(read, ResultOf::Text);
+        return 0;
+    }
     char folder[kHostPathChars];
     const DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
     char target[kHostPathChars];
     if (full == 0 || full >= sizeof folder || !JoinPath(target, folder, item.cFileName)) return 0;
-    bool broken = false;
-    if (WriteInflatedText(data.data(), data.size(), target, &broken)) return 1;
-    if (broken) {
-        ShowWarning(kMsgPluginName, kMsgUnzipFailed);
-    } else {
-        WarnCannotWriteDestination();
-    }
+    if (WriteTextFile(target, bytes, IsReadOnlyText(text.path))) return 1;
+    WarnCannotWriteDestination();
     return 0;
 }

@@ -1,11 +1,16 @@
 // A text of the MD file written out as a file, as GetFiles does it: for F4 the stream's raw
 // deflate data goes out wrapped in a zip envelope that the unzip library extracts; for the
-// viewer, quick view, find and copying out it is inflated here and written straight.
+// viewer, quick view, find and copying out the core reads it, inflated, and it is written straight.
 #pragma once
 
 #include <objbase.h>
 
+#include <cstdint>
+#include <string>
+
+#include "core/Result.h"
 #include "hostapi/HostRecords.h"
+#include "shell/TextTable.h"
 
 struct MDPlugin;
 
@@ -28,8 +33,14 @@ void WarnCannotWriteDestination();
 // otherwise, and nothing is written).
 int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);
 
+// The text's bytes as F5 writes them, read through the panel's reading of the file
+// (core::Reading, opened when it is not): one opened before the file moved on (another panel's
+// save) is opened afresh once, so that a text listed before is read as the file holds it now.
+// Ok, or why it was not read; a read cut by another program's write says Changed.
+core::Result ReadPanelText(MDPlugin& plugin, const PanelText& text, uint64_t length, std::string& bytes);
+
 // The same file, for the viewer, quick view, find and copying out, where no save follows: the
-// text inflated here and written into destPath under the item's name, without the envelope or
-// the libraries, once the opening's outcome says it was read whole. Data that does not inflate
-// is told as a failed unzip is, a file that cannot be written as a destination that takes none.
-int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);
+// text read by ReadPanelText and written into destPath under the item's name, without the
+// envelope or the libraries. What kept it from being read is told in the warning of its result
+// (ResultMessages.h), a file that cannot be written as a destination that takes none.
+int WriteText(MDPlugin& plugin, const PluginPanelItem& item, const PanelText& text, const char* destPath);

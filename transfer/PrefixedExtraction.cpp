@@ -9,6 +9,7 @@
 #include "mdfile/storage/PrefixedStream.h"
 #include "shell/HostServices.h"
 #include "shell/PathText.h"
+#include "shell/ResultMessages.h"
 #include "transfer/TextExtraction.h"
 
 namespace {
@@ -62,5 +63,5 @@ bool MarkExtractedReadOnly(const char* destPath, const char* name) {
 }
 
 void WarnReadOnlyText() {
-    ShowWarning(kMsgPluginName, kMsgReadOnlyText);
+    WarnOf(core::Result::ReadOnlyText);
 }

@@ -52,11 +52,11 @@ int OpeningOutcome(MDPlugin* plugin, int result) {
 }
 
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
-    // OpenDir is the folder the offered name names (see OfferFile), so the base name alone
+    // OpenDir() is the folder the offered name names (see MDPlugin::Offer), so the base name alone
     // goes with it, whether the host offered a full path, a relative one or a bare name.
-    const char* base = BaseName(plugin->HostFile);
+    const char* base = BaseName(plugin->HostFile());
     char joined[kHostPathChars];
-    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir) && AppendBackslash(joined) &&
+    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir()) && AppendBackslash(joined) &&
            AppendText(joined, base) && WidenFileName(joined, path);
 }
 

@@ -140,7 +140,7 @@ private:
             if (isFolder) return Fail(target);
             if (!MayOverwrite(target)) return;
         }
-        const PanelText* text = plugin_.Texts.Of(item, level, objectId);
+        const PanelText* text = plugin_.Texts().Of(item, level, objectId);
         const std::string& staging = staging_.Path();
         if (!text || staging.empty()) return Fail(target);
         if (!WriteText(plugin_, item, *text, staging.c_str())) {
@@ -197,9 +197,9 @@ int CopyOut(MDPlugin& plugin, const PluginPanelItem* items, int count, int move,
     }
     Copier copier(plugin, !silent);
     if (target.path.empty()) {
-        copier.Items(items, count, plugin.Level, plugin.ObjectId, target.folder);
+        copier.Items(items, count, plugin.Level(), plugin.ObjectId(), target.folder);
     } else {
-        copier.ItemAs(items[0], plugin.Level, plugin.ObjectId, target.path);
+        copier.ItemAs(items[0], plugin.Level(), plugin.ObjectId(), target.path);
     }
     return copier.Result();
 }

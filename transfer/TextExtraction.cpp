@@ -1,14 +1,12 @@
 #include "transfer/TextExtraction.h"
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "core/Reading.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/PanelItems.h"
 #include "mdfile/listing/UniqueNames.h"
@@ -47,7 +45,7 @@ void WarnCannotWriteDestination() {
 }
 
 IStream* ItemStream(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
-    const PanelText* text = plugin.Texts.Of(item, level, objectId);
+    const PanelText* text = plugin.Texts().Of(item, level, objectId);
     if (!text) return nullptr;
     if ((!plugin.Storage.IsOpen() || plugin.Storage.Outcome() != S_OK) && ReopenMdFile(&plugin) != S_OK) return nullptr;
     return plugin.Storage.OpenStream(text->path);
@@ -93,7 +91,7 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
         return 0;
     }
     data.clear();
-    const bool unzipped = UnzipArchive(*plugin.Archiver, envelope, destPath) && IsRegularFile(extracted);
+    const bool unzipped = UnzipArchive(*plugin.Archiver(), envelope, destPath) && IsRegularFile(extracted);
     DeleteFileA(envelope);  // ours, whatever became of the extraction
     if (!unzipped) {
         ShowWarning(kMsgPluginName, kMsgUnzipFailed);
@@ -102,41 +100,10 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     return 1;
 }
 
-core::Result ReadPanelText(MDPlugin& plugin, const PanelText& text, uint64_t length, std::string& bytes) {
-    core::Item item;
-    item.kind = core::Kind::Text;
-    item.element = text.path;
-    item.readOnly = IsReadOnlyText(text.path);
-    item.size = length;
-    for (;;) {
-        bool fresh = false;
-        if (!plugin.Reads || !plugin.Reads->IsOpen()) {
-            std::wstring file;
-            if (!MdFilePath(&plugin, file)) return core::Result::CannotOpen;
-            plugin.Reads.reset(new (std::nothrow) core::Reading);
-            if (!plugin.Reads) return core::Result::CannotOpen;
-            const core::Result opened = plugin.Reads->OpenTaken(file);
-            if (opened != core::Result::Ok) {
-                plugin.Reads.reset();
-                return opened;
-            }
-            fresh = true;
-        }
-        core::Result read = plugin.Reads->Read(item, bytes);
-        // Read whole, in the state the file was opened in.
-        if (read == core::Result::Ok) read = plugin.Reads->Confirm();
-        if (read != core::Result::Changed) return read;
-        // What changed under a fresh opening is another program's write: no answer. An older
-        // opening is left behind by the file's own history, and the file is read as it is now.
-        plugin.Reads.reset();
-        if (fresh) return read;
-    }
-}
-
 int WriteText(MDPlugin& plugin, const PluginPanelItem& item, const PanelText& text, const char* destPath) {
     std::string bytes;
     const uint64_t length = (static_cast<uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
-    const core::Result read = ReadPanelText(plugin, text, length, bytes);
+    const core::Result read = plugin.ReadText(text, length, bytes);
     if (read != core::Result::Ok) {
         WarnOf(read, ResultOf::Text);
         return 0;

@@ -12,7 +12,7 @@
 #include "hostapi/HostRecords.h"
 #include "shell/TextTable.h"
 
-struct MDPlugin;
+class MDPlugin;
 
 // The stream of the text the item names in the panel's table (TextTable::Of) for the folder of
 // that level and object id, opened by its element path in the panel's opening of the file as it
@@ -33,14 +33,8 @@ void WarnCannotWriteDestination();
 // otherwise, and nothing is written).
 int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);
 
-// The text's bytes as F5 writes them, read through the panel's reading of the file
-// (core::Reading, opened when it is not): one opened before the file moved on (another panel's
-// save) is opened afresh once, so that a text listed before is read as the file holds it now.
-// Ok, or why it was not read; a read cut by another program's write says Changed.
-core::Result ReadPanelText(MDPlugin& plugin, const PanelText& text, uint64_t length, std::string& bytes);
-
 // The same file, for the viewer, quick view, find and copying out, where no save follows: the
-// text read by ReadPanelText and written into destPath under the item's name, without the
+// text read by MDPlugin::ReadText and written into destPath under the item's name, without the
 // envelope or the libraries. What kept it from being read is told in the warning of its result
 // (ResultMessages.h), a file that cannot be written as a destination that takes none.
 int WriteText(MDPlugin& plugin, const PluginPanelItem& item, const PanelText& text, const char* destPath);

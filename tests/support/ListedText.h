@@ -18,7 +18,7 @@ inline PluginPanelItem ListedText(MDPlugin& plugin, const ElementPath& path, int
     int count = 0;
     if (plugin.ListFolder(level, objectId, &items, &count) == 1) {
         for (int i = 0; i < count; ++i) {
-            const auto* entry = (items[i].dwFileAttributes & kFolderAttribute) ? nullptr : plugin.Texts.At(items[i].UserData);
+            const auto* entry = (items[i].dwFileAttributes & kFolderAttribute) ? nullptr : plugin.Texts().At(items[i].UserData);
             const ElementPath* at = entry ? &entry->path : nullptr;
             if (at && ElementKey(*at, at->size()) == ElementKey(path, path.size())) found = items[i];
         }

@@ -71,15 +71,15 @@ namespace {
 // is the instance's address, and this code is built from the plugin's own headers.
 const PanelText* EntryOf(const host::Item& item) {
     if (item.IsFolder() || !item.panel) return nullptr;
-    return static_cast<const MDPlugin*>(item.panel)->Texts.At(item.raw.UserData);
+    return static_cast<const MDPlugin*>(item.panel)->Texts().At(item.raw.UserData);
 }
 
 std::string FileOf(const host::Item& item) {
     const MDPlugin* plugin = static_cast<const MDPlugin*>(item.panel);
-    std::string base = plugin->HostFile;
+    std::string base = plugin->HostFile();
     const size_t cut = base.find_last_of("\\/");
     if (cut != std::string::npos) base = base.substr(cut + 1);
-    std::string folder = plugin->OpenDir;
+    std::string folder = plugin->OpenDir();
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder + base;
 }

@@ -56,14 +56,13 @@ protected:
         file_ = md_.File("CORE.MD");
         ASSERT_TRUE(host::WriteMdFile(config, file_));
         original_ = StreamBytes(file_, kGlobalModule);
-        ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
-        ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
+        ASSERT_TRUE(plugin_.Place(file_.c_str(), md_.Path().c_str()));
         plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
         plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
         ASSERT_TRUE(plugin_.EditFile.known);
-        plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
-        ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
-        ASSERT_EQ(plugin_.Archiver->LoadUnzipLibrary(), 1);
+        plugin_.UseArchiver(std::make_unique<CInfoZip>(DistDir() + "\\"));
+        ASSERT_EQ(plugin_.Archiver()->LoadZipLibrary(), 1);
+        ASSERT_EQ(plugin_.Archiver()->LoadUnzipLibrary(), 1);
         char dir[MAX_PATH];
         GetCurrentDirectoryA(sizeof dir, dir);
         startDir_ = dir;
@@ -135,7 +134,7 @@ TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwn
 
     PluginPanelItem stale = rootItem;
     stale.UserData = documentItem.UserData;  // the other text's number
-    ASSERT_EQ(plugin_.Level, kRootLevel);
+    ASSERT_EQ(plugin_.Level(), kRootLevel);
     ASSERT_EQ(GetPanelFiles(plugin_, &stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditPath, rootDescription);
 }

@@ -18,24 +18,19 @@ void WarnCannotOpen() { ShowWarning(kMsgMdFileTitle, kMsgCannotOpenMdFile); }
 void WarnDamaged() { ShowWarning(kMsgMdFileTitle, kMsgMdFileDamaged); }
 void WarnInUse() { WarnMdFileInUse(); }
 void WarnUnreadable() { ShowWarning(kMsgMdFileTitle, kMsgMdFileUnreadable); }
-void WarnInAnotherPanel() { ShowWarning(kMsgMdFileTitle, kMsgInUseByPanel, kMsgCloseOtherPanel); }
 
 }  // namespace
 
 void WarnMdFileInUse() { ShowWarning(kMsgMdFileTitle, kMsgInUseByProgram); }
 
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel, bool forSaving) {
-    HRESULT hr = forSaving ? session.OpenForSaving(fileName) : session.Open(fileName);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* /*panel*/) {
+    HRESULT hr = session.Open(fileName);
     // The session holds nothing then.
     if (hr == STG_E_DOCFILECORRUPT) {
         WarnDamaged();
     } else if (hr == kFileBusy || hr == STG_E_LOCKVIOLATION) {
-        // So that the user knows what to close.
-        if (panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
-            WarnInAnotherPanel();
-        } else {
-            WarnInUse();
-        }
+        // No panel of this process holds the file past its own call: a save's hold ends with it.
+        WarnInUse();
     } else if (hr != S_OK) {
         WarnCannotOpen();
     }
@@ -88,7 +83,7 @@ bool MdFileMarkedReadOnly(const MDPlugin* plugin) {
 namespace {
 
 // By the full path: the current directory plays no part.
-HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
+HRESULT Reopen(MDPlugin* plugin) {
     // It points into the opening that is about to end.
     plugin->EditStream = nullptr;
     std::wstring path;
@@ -97,11 +92,9 @@ HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
         WarnCannotOpen();
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(path.c_str(), plugin->Storage, plugin, forSaving);
+    return OpenMdFile(path.c_str(), plugin->Storage, plugin);
 }
 
 }  // namespace
 
-HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin, false); }
-
-HRESULT ReopenMdFileForSaving(MDPlugin* plugin) { return Reopen(plugin, true); }
+HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin); }

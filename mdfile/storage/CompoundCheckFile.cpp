@@ -75,20 +75,31 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
     FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
-    const CheckedFile now = StateOfOpenFile(file.Get(), fileName);
+    passed = last;
+    const HRESULT hr = CheckCompoundFileAt(file.Get(), fileName, passed, elements, read, seen, known, layout);
+    if (hr == S_OK && keep) *keep = std::move(file);
+    return hr;
+}
+
+HRESULT CheckCompoundFileAt(HANDLE file, const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
+                            bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known,
+                            CompoundLayout* layout) {
+    if (read) *read = false;
+    if (seen) *seen = CheckedFile{};
+    CheckedFile last = passed;
+    passed = CheckedFile{};
+    const CheckedFile now = StateOfOpenFile(file, fileName);
     if (!now.valid) return OpenFailure(GetLastError());
     if (seen) *seen = now;
     if (SameFileState(now, last) || (known && Settled(now.written) && known(now))) {
         passed = now;
-        if (keep) *keep = std::move(file);
         return S_OK;
     }
-    FileByteSource source(file.Get(), now.size);
+    FileByteSource source(file, now.size);
     if (read) *read = true;
     switch (CheckCompoundFile(source, elements, layout)) {
         case CompoundFault::None:
             if (Settled(now.written)) passed = now;
-            if (keep) *keep = std::move(file);
             return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
         // No compound file at all: what the open would say of it.

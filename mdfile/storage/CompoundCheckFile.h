@@ -47,3 +47,8 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
                                 bool* read = nullptr, CheckedFile* seen = nullptr,
                                 const std::function<bool(const CheckedFile&)>& known = {},
                                 CompoundLayout* layout = nullptr, FileHandle* keep = nullptr);
+// The same check of a file the caller holds open at the handle (opened by that name), read
+// through it: a save's exclusive hold, which no other opening could share.
+HRESULT CheckCompoundFileAt(HANDLE file, const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
+                            bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known,
+                            CompoundLayout* layout);

@@ -19,6 +19,8 @@ const wchar_t kMark[] = L"~zindle";
 const wchar_t kEnd[] = L".tmp";
 constexpr size_t kHexDigits = 8;
 constexpr DWORD kChunk = 1u << 20;  // the most one read or write call moves
+// The platform's storage on the copy, in direct mode: only what the changes touch is written.
+constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 std::wstring FolderPart(const std::wstring& file) {
     const size_t slash = file.find_last_of(L"\\/");
@@ -211,23 +213,13 @@ bool TakeSecurity(const std::wstring& file, const std::wstring& copy) {
 
 }  // namespace
 
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream, const uint8_t* data, size_t size,
-                            uint32_t datedEntry, SaveCopy& copy) {
-    StreamChange change;
-    change.stream = stream;
-    change.data = data;
-    change.size = size;
-    change.datedEntry = datedEntry;
-    return MakeSaveCopy(file, std::vector<StreamChange>{change}, copy);
-}
-
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamChange>& changes, SaveCopy& copy) {
+SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::vector<StreamChange>& changes,
+                            SaveCopy& copy) {
     DiscardSaveCopy(copy);
-    // Shared for writing too: the caller's storage holds the file open for writing.
-    FileHandle source(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!source.Valid() || !QueryOpenFile(source.Get(), file.c_str(), info)) return SaveCopyResult::Failed;
+    LARGE_INTEGER start{};
+    if (!QueryOpenFile(source, file.c_str(), info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN))
+        return SaveCopyResult::Failed;
     copy.original = IdOf(info);
     copy.originalWritten = info.ftLastWriteTime;
     copy.originalSize = SizeOf(info);
@@ -249,8 +241,7 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamCh
     }
     // The new version is the file's bytes, copied, with the streams changed in the copy.
     DWORD error = ERROR_SUCCESS;
-    const bool copied = CopyBytes(source.Get(), copy.handle.Get(), copy.originalSize, error);
-    source.Close();
+    const bool copied = CopyBytes(source, copy.handle.Get(), copy.originalSize, error);
     std::vector<EntryTimes> times;
     HandleBytes before(copy.handle.Get(), copy.originalSize);
     if (!copied || !TimesAfterSave(before, changes, times)) {

@@ -192,29 +192,6 @@ HRESULT StorageSession::Open(const wchar_t* fileName) {
     return S_OK;
 }
 
-HRESULT StorageSession::OpenForSaving(const wchar_t* fileName) {
-    Close();
-    HRESULT hr = Check(fileName, nullptr, nullptr);
-    if (hr != S_OK) return hr;
-    ComPtr<IStorage> root;
-    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, root.Receive());
-    if (hr == STG_E_ACCESSDENIED) {
-        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
-        readOnly_ = hr == S_OK;
-    }
-    if (IsBusy(hr)) hr = kFileBusy;
-    // Held now, the file can change no more; it must still be the state the check read.
-    if (hr == S_OK && !SameFileState(FileStateOf(path_.c_str()), openedIn_)) hr = kFileBusy;
-    if (hr != S_OK) {
-        Close();
-        return hr;
-    }
-    root_ = std::move(root);
-    open_ = true;
-    opening_ = NextOpening();
-    return S_OK;
-}
-
 HRESULT StorageSession::Outcome() const {
     if (!open_) return E_UNEXPECTED;
     if ((reader_ && reader_->Busy()) || !SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
@@ -238,45 +215,14 @@ std::vector<ElementPath> StorageSession::OpenedStreams() const {
 
 void StorageSession::Close() {
     while (!streams_.empty()) streams_.pop_back();
-    while (!storages_.empty()) storages_.pop_back();
-    storageAt_.clear();
     streamAt_.clear();
     streamOf_.clear();
-    root_.Reset();
     reader_.reset();
     open_ = false;
-    readOnly_ = false;
     file_ = FileId{};
     path_.clear();
     openedIn_ = CheckedFile{};
     failed_ = false;
-}
-
-IStorage* StorageSession::OpenStorage(const ElementPath& path) {
-    if (!root_) return nullptr;
-    IStorage* parent = root_.Get();
-    for (size_t depth = 1; depth <= path.size(); ++depth) {
-        std::wstring key = ElementKey(path, depth);
-        IStorage* held = nullptr;
-        auto at = storageAt_.find(key);
-        if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
-        if (!held) {
-            ComPtr<IStorage> child;
-            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
-                    S_OK ||
-                !child) {
-                // One the directory holds is not there as it said: no listing of it is whole.
-                if (elements_->HasStorage(ElementPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth))))
-                    failed_ = true;
-                return nullptr;
-            }
-            held = child.Get();
-            storageAt_.emplace(key, storages_.size());
-            storages_.push_back({std::move(key), std::move(child)});
-        }
-        parent = held;
-    }
-    return parent;
 }
 
 IStream* StorageSession::OpenStream(const ElementPath& path) {
@@ -284,24 +230,9 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     std::wstring key = ElementKey(path, path.size());
     auto at = streamAt_.find(key);
     if (at != streamAt_.end()) return streams_[at->second].stream.Get();
-    if (reader_) {
-        const uint32_t element = elements_->FindStream(path);
-        if (element == ElementTree::kNone) return nullptr;
-        ComPtr<IStream> stream = ComPtr<IStream>::Adopt(new ReaderStream(reader_, element));
-        IStream* raw = stream.Get();
-        streamAt_.emplace(key, streams_.size());
-        streamOf_.emplace(raw, streams_.size());
-        streams_.push_back({std::move(key), path, std::move(stream)});
-        return raw;
-    }
-    ElementPath parentPath(path.begin(), path.end() - 1);
-    IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
-    if (!parent) return nullptr;
-    ComPtr<IStream> stream;
-    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream) {
-        if (elements_->HasStream(path)) failed_ = true;
-        return nullptr;
-    }
+    const uint32_t element = elements_->FindStream(path);
+    if (element == ElementTree::kNone) return nullptr;
+    ComPtr<IStream> stream = ComPtr<IStream>::Adopt(new ReaderStream(reader_, element));
     IStream* raw = stream.Get();
     streamAt_.emplace(key, streams_.size());
     streamOf_.emplace(raw, streams_.size());
@@ -311,33 +242,16 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
 
 void StorageSession::ReleaseFile() {
     if (reader_) reader_->Release();
-    if (root_) Close();  // a save's exclusive opening ends with its call
 }
 
 bool StorageSession::ReadStreamBytes(const ElementPath& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (!open_) return false;
-    if (reader_) {
-        const uint32_t element = elements_->FindStream(path);
-        return element != ElementTree::kNone && reader_->ReadWhole(element, bytes);
-    }
-    IStream* stream = OpenStream(path);
-    STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.HighPart != 0) return false;
-    bytes.resize(stat.cbSize.LowPart);
-    LARGE_INTEGER start{};
-    ULONG got = 0;
-    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK ||
-        (!bytes.empty() && (stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got) != S_OK ||
-                            got != bytes.size()))) {
-        bytes.clear();
-        return false;
-    }
-    return true;
+    const uint32_t element = elements_->FindStream(path);
+    return element != ElementTree::kNone && reader_->ReadWhole(element, bytes);
 }
 
 void StorageSession::ReleaseStreams() {
-    if (!reader_) return;
     streams_.clear();
     streamAt_.clear();
     streamOf_.clear();

@@ -171,7 +171,7 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     plugin_.EditFileName = "G";
     plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
-    ASSERT_EQ(plugin_.RootStorage(), nullptr);
+    ASSERT_FALSE(plugin_.Storage.IsOpen());
     EXPECT_EQ(Put("G"), 1);
     EXPECT_TRUE(plugin_.Storage.IsOpen());  // the new version, opened for reading
     // The saved file's folder is still current, and only the saved file is in it.

@@ -31,11 +31,6 @@ Result OfLock(HRESULT hr) {
     if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND) return Result::Changed;  // deleted since
     return Result::CannotOpen;
 }
-
-bool SameFile(const CheckedFile& a, const CheckedFile& b) {
-    return a.valid && b.valid && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
-}
-
 }  // namespace
 
 Result StoreTexts(Reading& read, const std::vector<NewText>& texts) {
@@ -44,7 +39,7 @@ Result StoreTexts(Reading& read, const std::vector<NewText>& texts) {
     return StoreTexts(read.FileName(), read.State(), texts);
 }
 
-Result StoreTexts(const std::wstring& file, const CheckedFile& readIn, const std::vector<NewText>& texts,
+Result StoreTexts(const std::wstring& file, const FileState& readIn, const std::vector<NewText>& texts,
                   Stored* stored) {
     if (file.empty()) return Result::CannotOpen;
     // The attribute says so even where the platform would let the write through.
@@ -95,11 +90,7 @@ Result StoreTexts(const std::wstring& file, const CheckedFile& readIn, const std
     SaveCopy copy;
     const SaveCopyResult made = MakeSaveCopy(file, lock.Handle(), changes, copy);
     if (made != SaveCopyResult::Ok) return OfSaveCopy(made);
-    FileId before;
-    before.known = lock.State().valid;
-    before.volume = lock.State().volume;
-    before.indexHigh = lock.State().indexHigh;
-    before.indexLow = lock.State().indexLow;
+    const FileState before = lock.State();
     lock.Release();
     const SaveCopyResult put = PutSaveCopyInPlace(file, copy);
     if (put != SaveCopyResult::Ok) return OfSaveCopy(put);

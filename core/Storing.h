@@ -27,7 +27,7 @@ struct NewText {
 
 // What a save left: the file's new state and each text's stream as stored, in the texts' order.
 struct Stored {
-    CheckedFile state;
+    FileState state;
     std::vector<std::vector<uint8_t>> streams;
 };
 
@@ -37,7 +37,7 @@ struct Stored {
 Result StoreTexts(Reading& read, const std::vector<NewText>& texts);
 // The same into the file at that full name, read in the state readIn, by a front end that holds
 // its own opening of it (closed by the caller before: the save holds the file exclusively).
-Result StoreTexts(const std::wstring& file, const CheckedFile& readIn, const std::vector<NewText>& texts,
+Result StoreTexts(const std::wstring& file, const FileState& readIn, const std::vector<NewText>& texts,
                   Stored* stored = nullptr);
 
 }  // namespace core

@@ -61,9 +61,9 @@ bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
            AppendText(joined, base) && WidenFileName(joined, path);
 }
 
-FileId IdentifyMdFile(const MDPlugin* plugin) {
+FileState IdentifyMdFile(const MDPlugin* plugin) {
     std::wstring path;
-    return MdFilePath(plugin, path) ? IdentifyFile(path.c_str()) : FileId{};
+    return MdFilePath(plugin, path) ? FileStateOf(path.c_str()) : FileState{};
 }
 
 uint64_t MdFileWriteTime(const MDPlugin* plugin) {

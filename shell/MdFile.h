@@ -35,7 +35,7 @@ int OpeningOutcome(MDPlugin* plugin, int result);
 void WarnMdFileInUse();
 
 // The file now at the instance's name; not known when there is none.
-FileId IdentifyMdFile(const MDPlugin* plugin);
+FileState IdentifyMdFile(const MDPlugin* plugin);
 
 // Whether the file now at the instance's name has the read-only attribute set: a privileged
 // user (or Wine's root) may write such a file all the same, and the user said it is not to be.

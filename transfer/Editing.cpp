@@ -127,16 +127,11 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     text.bytes.assign(reinterpret_cast<const char*>(zip.data() + deflate.offset), deflate.length);
     text.packed = true;
     text.asRead = &plugin.EditStored;
-    CheckedFile extractedFrom;
-    extractedFrom.valid = plugin.EditFile.known;
-    extractedFrom.volume = plugin.EditFile.volume;
-    extractedFrom.indexHigh = plugin.EditFile.indexHigh;
-    extractedFrom.indexLow = plugin.EditFile.indexLow;
     // The save holds the file exclusively: the panel's own opening lets it go first.
     plugin.EditStream = nullptr;
     plugin.Storage.Close();
     core::Stored stored;
-    const core::Result r = core::StoreTexts(file, extractedFrom, {text}, &stored);
+    const core::Result r = core::StoreTexts(file, plugin.EditFile, {text}, &stored);
     if (r != core::Result::Ok) {
         WarnNotStored(r);
         return 0;
@@ -145,10 +140,7 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     // identity, size and write time as its own, so the reads that follow do not take the
     // panel's own save for another's change; the next save checks against the new file.
     ReopenMdFile(&plugin);
-    plugin.EditFile.known = stored.state.valid;
-    plugin.EditFile.volume = stored.state.volume;
-    plugin.EditFile.indexHigh = stored.state.indexHigh;
-    plugin.EditFile.indexLow = stored.state.indexLow;
+    plugin.EditFile = stored.state;
     plugin.EditStored = std::move(stored.streams.front());
     if (plugin.Storage.IsOpen()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
     return 1;

@@ -59,18 +59,6 @@ std::wstring CopyName(const std::wstring& file, unsigned attempt) {
 
 bool NoRoom(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileId id;
-    id.known = true;
-    id.volume = info.dwVolumeSerialNumber;
-    id.indexHigh = info.nFileIndexHigh;
-    id.indexLow = info.nFileIndexLow;
-    return id;
-}
-uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-}
-
 // The file's bytes through its handle, read and written at offsets, for the entries' times.
 class HandleBytes : public EntryBytes {
 public:
@@ -211,11 +199,10 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::
     DiscardSaveCopy(copy);
     BY_HANDLE_FILE_INFORMATION info;
     LARGE_INTEGER start{};
-    if (!QueryOpenFile(source, file.c_str(), info) || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN))
+    copy.original = StateOfOpenFile(source, file.c_str());
+    if (!copy.original.valid || !QueryOpenFile(source, file.c_str(), info) ||
+        !SetFilePointerEx(source, start, nullptr, FILE_BEGIN))
         return SaveCopyResult::Failed;
-    copy.original = IdOf(info);
-    copy.originalWritten = info.ftLastWriteTime;
-    copy.originalSize = SizeOf(info);
 
     const DWORD keep = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -234,9 +221,9 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::
     }
     // The new version is the file's bytes, copied, with the streams changed in the copy.
     DWORD error = ERROR_SUCCESS;
-    const bool copied = CopyBytes(source, copy.handle.Get(), copy.originalSize, error);
+    const bool copied = CopyBytes(source, copy.handle.Get(), copy.original.size, error);
     std::vector<EntryTimes> times;
-    HandleBytes before(copy.handle.Get(), copy.originalSize);
+    HandleBytes before(copy.handle.Get(), copy.original.size);
     if (!copied || !TimesAfterSave(before, changes, times)) {
         DiscardSaveCopy(copy);
         return !copied && NoRoom(error) ? SaveCopyResult::NoRoom : SaveCopyResult::Failed;
@@ -255,12 +242,11 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::
     error = after.error;
     const bool flushed = timed && FlushFileBuffers(copy.handle.Get());
     if (timed && !flushed) error = GetLastError();
-    BY_HANDLE_FILE_INFORMATION made;
-    if (!flushed || !TakeSecurity(file, copy.path) || !QueryOpenFile(copy.handle.Get(), copy.path.c_str(), made)) {
+    if (flushed && TakeSecurity(file, copy.path)) copy.made = StateOfOpenFile(copy.handle.Get(), copy.path.c_str());
+    if (!copy.made.valid) {
         DiscardSaveCopy(copy);
         return !flushed && NoRoom(error) ? SaveCopyResult::NoRoom : SaveCopyResult::Failed;
     }
-    copy.id = IdOf(made);
     return SaveCopyResult::Ok;
 }
 
@@ -279,9 +265,7 @@ SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy) {
         // No access asked: only who the file is, its size and its last write.
         FileHandle now(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!now.Valid() || !QueryOpenFile(now.Get(), target.c_str(), info) || !IdOf(info).SameAs(copy.original) ||
-            SizeOf(info) != copy.originalSize || CompareFileTime(&info.ftLastWriteTime, &copy.originalWritten) != 0) {
+        if (!now.Valid() || !SameFileState(StateOfOpenFile(now.Get(), target.c_str()), copy.original)) {
             now.Close();
             DiscardSaveCopy(copy);
             return SaveCopyResult::Changed;

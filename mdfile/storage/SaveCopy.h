@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileState.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/StorageSession.h"
 
@@ -17,10 +18,8 @@
 struct SaveCopy {
     std::wstring path;
     FileHandle handle;
-    FileId id;           // what the file at the name is once the copy is in place
-    FileId original;     // the file the copy was made of
-    FILETIME originalWritten{};
-    uint64_t originalSize = 0;
+    FileState made;      // what the file at the name is once the copy is in place
+    FileState original;  // the file the copy was made of
 };
 
 enum class SaveCopyResult {

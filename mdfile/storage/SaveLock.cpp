@@ -23,9 +23,9 @@ HRESULT SaveLock::Take(const wchar_t* fileName) {
     CompoundElements found;
     CompoundLayout layout;
     bool read = false;
-    CheckedFile passed, seen;
+    FileState passed, seen;
     std::shared_ptr<const ElementTree> kept;
-    const auto known = [&kept](const CheckedFile& state) {
+    const auto known = [&kept](const FileState& state) {
         kept = kept_trees::Find(state);
         return kept != nullptr;
     };
@@ -48,7 +48,7 @@ HRESULT SaveLock::Take(const wchar_t* fileName) {
 
 void SaveLock::Release() {
     file_.Close();
-    state_ = CheckedFile{};
+    state_ = FileState{};
     tree_ = std::make_shared<ElementTree>();
 }
 

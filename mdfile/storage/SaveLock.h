@@ -33,7 +33,7 @@ public:
     bool Held() const { return file_.Valid(); }
     HANDLE Handle() const { return file_.Get(); }
     // The file's state as the hold found it: it cannot change while held.
-    const CheckedFile& State() const { return state_; }
+    const FileState& State() const { return state_; }
     const ElementTree& Elements() const { return *tree_; }
     // The bytes of the stream at the element as stored; false (bytes empty) when they cannot all
     // be read.
@@ -41,6 +41,6 @@ public:
 
 private:
     FileHandle file_;
-    CheckedFile state_;
+    FileState state_;
     std::shared_ptr<const ElementTree> tree_ = std::make_shared<ElementTree>();
 };

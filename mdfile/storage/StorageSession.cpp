@@ -27,7 +27,7 @@ namespace kept_trees {
 namespace {
 
 struct Kept {
-    CheckedFile state;
+    FileState state;
     std::shared_ptr<const ElementTree> tree;
 };
 std::mutex g_Lock;
@@ -35,7 +35,7 @@ std::vector<Kept> g_Kept;  // the latest last
 
 }  // namespace
 
-std::shared_ptr<const ElementTree> Find(const CheckedFile& state) {
+std::shared_ptr<const ElementTree> Find(const FileState& state) {
     std::lock_guard<std::mutex> hold(g_Lock);
     for (const Kept& k : g_Kept) {
         if (SameFileState(k.state, state)) return k.tree;
@@ -43,14 +43,12 @@ std::shared_ptr<const ElementTree> Find(const CheckedFile& state) {
     return nullptr;
 }
 
-void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree) {
+void Keep(const FileState& state, std::shared_ptr<const ElementTree> tree) {
     if (!state.valid || !tree) return;
     std::lock_guard<std::mutex> hold(g_Lock);
     // One tree per file: an older state of it is of no more use.
     for (size_t i = 0; i < g_Kept.size();) {
-        const CheckedFile& k = g_Kept[i].state;
-        const bool sameFile = k.volume == state.volume && k.indexHigh == state.indexHigh && k.indexLow == state.indexLow;
-        if (sameFile) {
+        if (SameFile(g_Kept[i].state, state)) {
             g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -65,11 +63,10 @@ void Forget() {
     g_Kept.clear();
 }
 
-void Forget(const FileId& file) {
+void Forget(const FileState& file) {
     std::lock_guard<std::mutex> hold(g_Lock);
     for (size_t i = 0; i < g_Kept.size();) {
-        const CheckedFile& k = g_Kept[i].state;
-        if (file.known && k.volume == file.volume && k.indexHigh == file.indexHigh && k.indexLow == file.indexLow) {
+        if (SameFile(g_Kept[i].state, file)) {
             g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -80,24 +77,6 @@ void Forget(const FileId& file) {
 }  // namespace kept_trees
 
 StorageSession::~StorageSession() { Close(); }
-
-CheckedFile FileStateOf(const wchar_t* fileName) {
-    if (!fileName || !*fileName) return CheckedFile{};
-    // No access is asked for: the file may be open exclusively, by this session among others.
-    FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return h.Valid() ? StateOfOpenFile(h.Get(), fileName) : CheckedFile{};
-}
-
-FileId IdentifyFile(const wchar_t* fileName) {
-    const CheckedFile state = FileStateOf(fileName);
-    FileId id;
-    id.known = state.valid;
-    id.volume = state.volume;
-    id.indexHigh = state.indexHigh;
-    id.indexLow = state.indexLow;
-    return id;
-}
 
 namespace {
 
@@ -120,16 +99,16 @@ std::wstring FullPath(const wchar_t* fileName) {
 
 }  // namespace
 
-HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file, uint64_t* size) {
+HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file) {
     // The platform's storage spins for good on some damaged files: it never sees one. The check
     // reads the whole directory, and the tree it finds there is kept for as long as the file
     // stays in the state it passed in.
     CompoundElements found;
     CompoundLayout layout;
     bool read = false;
-    CheckedFile seen;
+    FileState seen;
     std::shared_ptr<const ElementTree> kept;
-    const auto known = [&kept](const CheckedFile& state) {
+    const auto known = [&kept](const FileState& state) {
         kept = kept_trees::Find(state);
         return kept != nullptr;
     };
@@ -152,13 +131,7 @@ HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file, uint64_
     } else if (kept) {
         elements_ = kept;
     }
-    // The file the check read, as its handle told it: the same file the reads or the open use.
-    file_.known = seen.valid;
-    file_.volume = seen.volume;
-    file_.indexHigh = seen.indexHigh;
-    file_.indexLow = seen.indexLow;
-    if (size) *size = seen.size;
-    written_ = seen.written;
+    // The file the check read, as its handle told it: the same file the reads use.
     path_ = FullPath(fileName);
     openedIn_ = seen;
     return S_OK;
@@ -176,17 +149,9 @@ uint64_t NextOpening() {
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     FileHandle file;
-    uint64_t size = 0;
-    const HRESULT hr = Check(fileName, &file, &size);
+    const HRESULT hr = Check(fileName, &file);
     if (hr != S_OK) return hr;
-    CheckedFile state;
-    state.valid = file_.known;
-    state.volume = file_.volume;
-    state.indexHigh = file_.indexHigh;
-    state.indexLow = file_.indexLow;
-    state.written = written_;
-    state.size = size;
-    reader_ = std::make_shared<StreamReader>(fileName, state, std::move(file), elements_);
+    reader_ = std::make_shared<StreamReader>(fileName, openedIn_, std::move(file), elements_);
     open_ = true;
     opening_ = NextOpening();
     return S_OK;
@@ -196,10 +161,6 @@ HRESULT StorageSession::Outcome() const {
     if (!open_) return E_UNEXPECTED;
     if ((reader_ && reader_->Busy()) || !SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
     return failed_ || (reader_ && reader_->Failed()) ? STG_E_READFAULT : S_OK;
-}
-
-void StorageSession::NoteOwnWrite() {
-    if (open_) openedIn_ = FileStateOf(path_.c_str());
 }
 
 const ElementTree& StorageSession::Elements() const {
@@ -219,9 +180,8 @@ void StorageSession::Close() {
     streamOf_.clear();
     reader_.reset();
     open_ = false;
-    file_ = FileId{};
     path_.clear();
-    openedIn_ = CheckedFile{};
+    openedIn_ = FileState{};
     failed_ = false;
 }
 

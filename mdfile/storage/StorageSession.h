@@ -18,24 +18,6 @@
 class ElementTree;
 class StreamReader;
 
-// Which file a name leads to, by the file system's identity (volume and file index): a file
-// replaced or deleted by another program is told apart from the one that was opened.
-struct FileId {
-    bool known = false;
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool SameAs(const FileId& o) const {
-        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
-    }
-};
-// Not known when the name leads to no file that can be asked.
-FileId IdentifyFile(const wchar_t* fileName);
-
-// The state of the file at that name (identity, size, write time) as the file system tells it
-// now, asking for no access; not valid when there is no file to ask.
-CheckedFile FileStateOf(const wchar_t* fileName);
-
 // What an opening reports when the file was busy: held by another program, or written by one
 // while it was read (its state was not the same at the start and at the end).
 constexpr HRESULT kFileBusy = STG_E_SHAREVIOLATION;
@@ -67,8 +49,6 @@ public:
     HRESULT Outcome() const;
     // A read of an element that exists failed or came short: the outcome fails.
     void NoteFailedRead() { failed_ = true; }
-    // This opening wrote the file itself (a save): the state it is held to is the one now.
-    void NoteOwnWrite();
     // Releases every stream.
     void Close();
     // This opening's number, unique in the process (0 when nothing is open): what was handed
@@ -76,8 +56,8 @@ public:
     uint64_t Opening() const { return open_ ? opening_ : 0; }
 
     bool IsOpen() const { return open_; }
-    // The file this session opened, as it was identified right before the open.
-    const FileId& File() const { return file_; }
+    // The file this session opened, in the state the open found it.
+    const FileState& File() const { return openedIn_; }
     // The file's elements as its directory held them at the open: what exists is told without
     // opening it. Empty while nothing is open.
     const ElementTree& Elements() const;
@@ -107,17 +87,15 @@ private:
     };
 
     // The check, and the tree it found or the kept one; the handle it read through into file.
-    HRESULT Check(const wchar_t* fileName, FileHandle* file, uint64_t* size);
+    HRESULT Check(const wchar_t* fileName, FileHandle* file);
 
-    CheckedFile checked_;  // the file's state when it last passed the structure check
+    FileState checked_;  // the file's state when it last passed the structure check
     bool open_ = false;
     std::shared_ptr<StreamReader> reader_;
     std::shared_ptr<const ElementTree> elements_;  // shared with the trees kept for the process
     uint64_t opening_ = 0;
-    FileId file_;
-    FILETIME written_{};     // the file's write time, as the check found it
     std::wstring path_;      // the file's full name, for the outcome's look at it
-    CheckedFile openedIn_;   // the file's state when it was opened
+    FileState openedIn_;   // the file's state when it was opened
     bool failed_ = false;    // an element the directory holds did not open or read
     std::vector<HeldStream> streams_;
     // Where each key and stream stands in the list above: a walk over a file of thousands of
@@ -134,11 +112,11 @@ private:
 // change of size after it is a state of its own, and misses.
 namespace kept_trees {
 constexpr size_t kFiles = 4;
-std::shared_ptr<const ElementTree> Find(const CheckedFile& state);
-void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree);
+std::shared_ptr<const ElementTree> Find(const FileState& state);
+void Keep(const FileState& state, std::shared_ptr<const ElementTree> tree);
 void Forget();  // every tree kept (the tests' fresh start)
 // The tree of that file, whatever its state: a save replaced the file by another.
-void Forget(const FileId& file);
+void Forget(const FileState& file);
 }  // namespace kept_trees
 
 // Element names compare without case: the key of a path is its upper-cased names.

@@ -284,7 +284,7 @@ bool StoreInPlace(const std::string& file, const ElementPath& path, const std::s
            ReplaceStreamContent(stream.Get(), packed.data(), packed.size()) && chain[0]->Commit(STGC_DEFAULT) == S_OK;
 }
 
-CheckedFile StateOf(const std::string& file) {
+FileState StateOf(const std::string& file) {
     const std::wstring wide(file.begin(), file.end());
     return FileStateOf(wide.c_str());
 }
@@ -311,7 +311,7 @@ TEST_F(CoreStoring, ASaveOfTextsAsReadGoesOverOtherTextsChangesButNotTheirOwn) {
         std::vector<core::Item> writable;
         core::Item layout;
         Open(file, reading, writable, layout);
-        const CheckedFile readIn = reading.State();
+        const FileState readIn = reading.State();
         const std::wstring name = reading.FileName();
         const std::vector<uint8_t> asRead = Stream(file, writable[0].element);
         reading.Release();

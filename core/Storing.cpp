@@ -40,7 +40,7 @@ Result StoreTexts(Reading& read, const std::vector<NewText>& texts) {
 }
 
 Result StoreTexts(const std::wstring& file, const FileState& readIn, const std::vector<NewText>& texts,
-                  Stored* stored) {
+                  Stored* stored, const KnownTree* known) {
     if (file.empty()) return Result::CannotOpen;
     // The attribute says so even where the platform would let the write through.
     const DWORD attributes = GetFileAttributesW(file.c_str());
@@ -56,7 +56,7 @@ Result StoreTexts(const std::wstring& file, const FileState& readIn, const std::
 
     // Held exclusively from here to the rename: nobody else writes the file under the copy.
     SaveLock lock;
-    const HRESULT hr = lock.Take(file.c_str());
+    const HRESULT hr = lock.Take(file.c_str(), known);
     if (hr != S_OK) return OfLock(hr);
     // What was read is of this state of the file, or the texts would go over another's change;
     // a caller that read the texts' streams needs only the same file, and those streams as read.

@@ -12,6 +12,7 @@
 
 #include "core/Reading.h"
 #include "core/Result.h"
+#include "mdfile/storage/SaveLock.h"
 
 namespace core {
 
@@ -36,8 +37,9 @@ struct Stored {
 // TextChanged, Damaged, NoRoom, NotStored, or CannotOpen, with the file as it was.
 Result StoreTexts(Reading& read, const std::vector<NewText>& texts);
 // The same into the file at that full name, read in the state readIn, by a front end that holds
-// its own opening of it (closed by the caller before: the save holds the file exclusively).
+// its own opening of it (closed by the caller before: the save holds the file exclusively, and
+// takes the opening's tree, known, while the file is still in its state).
 Result StoreTexts(const std::wstring& file, const FileState& readIn, const std::vector<NewText>& texts,
-                  Stored* stored = nullptr);
+                  Stored* stored = nullptr, const KnownTree* known = nullptr);
 
 }  // namespace core

@@ -127,11 +127,13 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     text.bytes.assign(reinterpret_cast<const char*>(zip.data() + deflate.offset), deflate.length);
     text.packed = true;
     text.asRead = &plugin.EditStored;
-    // The save holds the file exclusively: the panel's own opening lets it go first.
+    // The save holds the file exclusively: the panel's own opening lets it go first, and hands
+    // it the tree it read, of use while the file is still in the opening's state.
+    const KnownTree known{plugin.Storage.File(), plugin.Storage.SharedElements()};
     plugin.EditStream = nullptr;
     plugin.Storage.Close();
     core::Stored stored;
-    const core::Result r = core::StoreTexts(file, plugin.EditFile, {text}, &stored);
+    const core::Result r = core::StoreTexts(file, plugin.EditFile, {text}, &stored, &known);
     if (r != core::Result::Ok) {
         WarnNotStored(r);
         return 0;

@@ -5,7 +5,7 @@
 #include "mdfile/storage/CompoundRead.h"
 #include "mdfile/storage/FileByteSource.h"
 
-HRESULT SaveLock::Take(const wchar_t* fileName) {
+HRESULT SaveLock::Take(const wchar_t* fileName, const KnownTree* known) {
     Release();
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
     // As the platform's storage takes a file it opens to write exclusively: any other opening,
@@ -20,16 +20,25 @@ HRESULT SaveLock::Take(const wchar_t* fileName) {
         if (e == ERROR_PATH_NOT_FOUND) return STG_E_PATHNOTFOUND;
         return HRESULT_FROM_WIN32(e);
     }
+    if (known && known->tree) {
+        const FileState now = StateOfOpenFile(file.Get(), fileName);
+        if (SameFileState(now, known->state)) {
+            state_ = now;
+            tree_ = known->tree;
+            file_ = std::move(file);
+            return S_OK;
+        }
+    }
     CompoundElements found;
     CompoundLayout layout;
     bool read = false;
     FileState passed, seen;
     std::shared_ptr<const ElementTree> kept;
-    const auto known = [&kept](const FileState& state) {
+    const auto keptFor = [&kept](const FileState& state) {
         kept = kept_trees::Find(state);
         return kept != nullptr;
     };
-    const HRESULT hr = CheckCompoundFileAt(file.Get(), fileName, passed, &found, &read, &seen, known, &layout);
+    const HRESULT hr = CheckCompoundFileAt(file.Get(), fileName, passed, &found, &read, &seen, keptFor, &layout);
     if (hr != S_OK) return hr;
     if (read) {
         auto tree = std::make_shared<ElementTree>();

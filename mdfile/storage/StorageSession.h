@@ -61,6 +61,8 @@ public:
     // The file's elements as its directory held them at the open: what exists is told without
     // opening it. Empty while nothing is open.
     const ElementTree& Elements() const;
+    // The same, shared: null while nothing is open.
+    std::shared_ptr<const ElementTree> SharedElements() const { return open_ ? elements_ : nullptr; }
     // The stream at the path, opened on first use; null when there is none. The session keeps
     // the reference. It is read from the file by its chain, and refuses every change.
     IStream* OpenStream(const ElementPath& path);

@@ -61,7 +61,7 @@ public:
     void Release() { file_.Storage.ReleaseFile(); }
     // The file as opened (a full path), and its state at the first open.
     const std::wstring& FileName() const { return name_; }
-    const CheckedFile& State() const { return state_; }
+    const FileState& State() const { return state_; }
 
 private:
     // After a read fault: the file opened afresh, in the state of the first open or Changed.
@@ -71,7 +71,7 @@ private:
     MdOpening file_;
     PluginSettings settings_;
     std::wstring name_;
-    CheckedFile state_;      // the file when it was first opened
+    FileState state_;      // the file when it was first opened
     uint64_t written_ = 0;   // its write time, for the items without one of their own
     bool readsOnly_ = false;  // opened by OpenTaken
 };

@@ -22,6 +22,7 @@ enum class Result {
     ReadOnlyText,  // a layout or the metadata text: no save goes into it
     NoRoom,        // the volume holds no room for the new version
     NotStored,     // any other failure of a save: the file is as it was
+    TextChanged,   // another program stored into the text since it was read: nothing stored
 };
 
 }  // namespace core

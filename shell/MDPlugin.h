@@ -37,7 +37,7 @@ public:
     ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
     std::string EditFileName;              // the name it was extracted under (OEM)
     FolderIdentity EditFolder;             // the folder it was extracted into
-    FileId EditFile;                       // the MD file it was extracted from
+    FileState EditFile;                    // the MD file it was extracted from
     // The text's stored bytes as extracted (or as last saved): nothing holds the file while the
     // text is edited, and a save over a text changed since by another program would lose that change.
     std::vector<uint8_t> EditStored;

@@ -27,14 +27,12 @@ core::Result OpenResultOf(HRESULT hr) {
 
 void WarnMdFileInUse() { WarnOf(core::Result::InUse); }
 
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel, bool forSaving) {
-    HRESULT hr = forSaving ? session.OpenForSaving(fileName) : session.Open(fileName);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* /*panel*/) {
+    HRESULT hr = session.Open(fileName);
     // The session holds nothing then.
     const core::Result opened = OpenResultOf(hr);
-    // So that the user knows what to close.
-    if (opened == core::Result::InUse && panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
-        ShowWarning(kMsgMdFileTitle, kMsgInUseByPanel, kMsgCloseOtherPanel);
-    } else {
+    // No panel of this process holds the file past its own call: a save's hold ends with it.
+    if (opened != core::Result::Ok) {
         WarnOf(opened);
     }
     return hr;
@@ -60,9 +58,9 @@ bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
            AppendText(joined, base) && WidenFileName(joined, path);
 }
 
-FileId IdentifyMdFile(const MDPlugin* plugin) {
+FileState IdentifyMdFile(const MDPlugin* plugin) {
     std::wstring path;
-    return MdFilePath(plugin, path) ? IdentifyFile(path.c_str()) : FileId{};
+    return MdFilePath(plugin, path) ? FileStateOf(path.c_str()) : FileState{};
 }
 
 uint64_t MdFileWriteTime(const MDPlugin* plugin) {
@@ -82,7 +80,7 @@ bool MdFileMarkedReadOnly(const MDPlugin* plugin) {
 namespace {
 
 // By the full path: the current directory plays no part.
-HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
+HRESULT Reopen(MDPlugin* plugin) {
     // It points into the opening that is about to end.
     plugin->EditStream = nullptr;
     std::wstring path;
@@ -91,11 +89,9 @@ HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
         WarnOf(core::Result::CannotOpen);
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(path.c_str(), plugin->Storage, plugin, forSaving);
+    return OpenMdFile(path.c_str(), plugin->Storage, plugin);
 }
 
 }  // namespace
 
-HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin, false); }
-
-HRESULT ReopenMdFileForSaving(MDPlugin* plugin) { return Reopen(plugin, true); }
+HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin); }

@@ -10,19 +10,15 @@
 
 class MDPlugin;
 
-// Ends the session's previous opening and opens the file into it; on failure shows the
-// warning box ("The MD file is damaged." for one that fails the structure check; for a file
-// in use, that another panel has it open when another instance than panel holds it) and the
+// Ends the session's previous opening and opens the file into it for reading; on failure shows
+// the warning box ("The MD file is damaged." for one that fails the structure check) and the
 // session holds nothing. Returns the result of the open, S_OK on success.
-HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel = nullptr,
-                   bool forSaving = false);
+HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel = nullptr);
 
 // Opens the instance's file afresh for reading, by its full path (MdFilePath); the current
 // directory plays no part. Everything opened by the previous listing is released first, so the
 // pointer into it (EditStream) is cleared.
 HRESULT ReopenMdFile(MDPlugin* plugin);
-// The same, opened for saving (StorageSession::OpenForSaving).
-HRESULT ReopenMdFileForSaving(MDPlugin* plugin);
 
 // The full path of the instance's file: its base name in the folder it was offered from (the
 // folder its name names); false when its base name is longer than kMaxBaseNameChars, or it does
@@ -39,7 +35,7 @@ int OpeningOutcome(MDPlugin* plugin, int result);
 void WarnMdFileInUse();
 
 // The file now at the instance's name; not known when there is none.
-FileId IdentifyMdFile(const MDPlugin* plugin);
+FileState IdentifyMdFile(const MDPlugin* plugin);
 
 // Whether the file now at the instance's name has the read-only attribute set: a privileged
 // user (or Wine's root) may write such a file all the same, and the user said it is not to be.

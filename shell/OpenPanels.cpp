@@ -23,12 +23,3 @@ void ForgetPanel(const MDPlugin* panel) {
     std::lock_guard<std::mutex> hold(g_Lock);
     g_Panels.erase(std::remove(g_Panels.begin(), g_Panels.end(), panel), g_Panels.end());
 }
-
-bool AnotherPanelHolds(const MDPlugin* self, const FileId& file) {
-    if (!file.known) return false;
-    std::lock_guard<std::mutex> hold(g_Lock);
-    for (const MDPlugin* panel : g_Panels) {
-        if (panel != self && panel->RootStorage() && panel->Storage.File().SameAs(file)) return true;
-    }
-    return false;
-}

@@ -8,5 +8,3 @@ class MDPlugin;
 
 void RegisterPanel(const MDPlugin* panel);
 void ForgetPanel(const MDPlugin* panel);
-// Whether an instance other than self has that file open now.
-bool AnotherPanelHolds(const MDPlugin* self, const FileId& file);

@@ -14,9 +14,9 @@
 #include <windows.h>
 
 #include "common/FolderIdentity.h"
+#include "core/Storing.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/ElementTree.h"
-#include "mdfile/storage/SaveCopy.h"
 #include "mdfile/storage/StreamText.h"
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
@@ -63,56 +63,26 @@ struct ZipRemover {
     ~ZipRemover() { DeleteFileA(path); }
 };
 
-// Stores the text's deflate data into a copy of the MD file and puts the copy in place of the
-// file in one step, so that a save cut at any point leaves the old version or the new one. The
-// session holds the file open exclusively while the copy is made: nobody else writes it
-// meanwhile. It lets the file go for the replace and opens the new version afterwards.
-int StoreThroughCopy(MDPlugin& plugin, const std::wstring& file, const uint8_t* data, size_t size) {
-    SaveCopy copy;
-    // The text shows the time of its save: set on the entry its date is read from.
-    const ElementTree& tree = plugin.Storage.Elements();
-    const uint32_t dated = tree.DatedEntry(tree.FindStream(plugin.EditPath));
-    SaveCopyResult made = MakeSaveCopy(file, plugin.EditPath, data, size,
-                                       dated == ElementTree::kNone ? kNoDatedEntry : dated, copy);
-    if (made == SaveCopyResult::NoRoom) {
-        WarnNoRoom();
-        return 0;
+// Says why a save of the core's did not go through; the host keeps the user's file.
+void WarnNotStored(core::Result r) {
+    switch (r) {
+        case core::Result::ReadOnlyFile: WarnReadOnly(); break;
+        case core::Result::ReadOnlyText: WarnReadOnlyText(); break;
+        case core::Result::InUse: WarnMdFileInUse(); break;  // a later save may go through
+        case core::Result::Changed: WarnReplaced(); break;
+        case core::Result::TextChanged: WarnChangedMeanwhile(); break;
+        case core::Result::NoRoom: WarnNoRoom(); break;
+        case core::Result::Damaged: ShowWarning(kMsgMdFileTitle, kMsgMdFileDamaged); break;
+        case core::Result::CannotOpen: ShowWarning(kMsgMdFileTitle, kMsgCannotOpenMdFile); break;
+        default: WarnNotSaved(); break;
     }
-    if (made != SaveCopyResult::Ok) {
-        WarnNotSaved();
-        return 0;
-    }
-    const FileId before = plugin.Storage.File();
-    plugin.EditStream = nullptr;
-    plugin.Storage.Close();
-    const SaveCopyResult put = PutSaveCopyInPlace(file, copy);
-    // Opened for reading, by the full path: the new version, or the file as it was (a failure is
-    // told by its warning). The opening takes the file's new identity, size and write time as
-    // its own, so the reads that follow do not take the panel's own save for another's change.
-    ReopenMdFile(&plugin);
-    if (put == SaveCopyResult::Changed) {
-        WarnReplaced();
-        return 0;
-    }
-    if (put == SaveCopyResult::Busy) {
-        WarnMdFileInUse();  // the host keeps the user's file; a later save may go through
-        return 0;
-    }
-    if (put != SaveCopyResult::Ok) {
-        WarnNotSaved();
-        return 0;
-    }
-    // The file at the name is now the copy: the next save checks against it, and what was kept
-    // of the old file's tree is of no more use.
-    plugin.EditFile = copy.id;
-    plugin.EditStored.assign(data, data + size);
-    kept_trees::Forget(before);
-    if (plugin.Storage.IsOpen()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
-    return 1;
 }
 
 // Has the zip library compress the saved file and stores the deflate data of its zip as the
-// text that was extracted, reached again by its place in the MD file.
+// text that was extracted, reached again by its place in the MD file, through the core's save
+// (the one zindle's put and import make): a copy of the file's bytes with the stream changed,
+// renamed over the file. The save goes over another program's change to other texts of the
+// file, but not over one to this text (the bytes kept at its extraction), nor into another file.
 int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     // The attribute says so even where the platform would let the write through.
     if (MdFileMarkedReadOnly(&plugin)) {
@@ -147,35 +117,35 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         WarnZipFailed();
         return 0;
     }
-
-    // Another program may have replaced or deleted the file since: the text is not the new
-    // file's to take, and a deleted file's would be lost with it.
-    if (!plugin.EditFile.SameAs(IdentifyMdFile(&plugin))) {
-        WarnReplaced();
-        return 0;
-    }
-    // The file opened for saving, exclusively, its state checked first: listings read it by its
-    // own structure, which holds no storage to write through. A file opened for reading only is
-    // tried again: it may have been made writable since.
-    if (!plugin.Storage.Saving() || plugin.Storage.ReadOnly()) ReopenMdFileForSaving(&plugin);
-    if (plugin.RootStorage() && plugin.Storage.ReadOnly()) {
-        WarnReadOnly();  // the host keeps the user's file
-        return 0;
-    }
-    IStream* stream = plugin.RootStorage() ? plugin.Storage.OpenStream(plugin.EditPath) : nullptr;
-    // Another program may have changed the text in the file since it was extracted: saving over
-    // it would lose that change.
-    std::vector<uint8_t> now;
-    if (stream && ReadWholeStream(stream, now) && now != plugin.EditStored) {
-        WarnChangedMeanwhile();  // the host keeps the user's file
-        return 0;
-    }
     std::wstring file;
-    if (!stream || !MdFilePath(&plugin, file)) {
+    if (!MdFilePath(&plugin, file)) {
         WarnNotSaved();
         return 0;
     }
-    return StoreThroughCopy(plugin, file, zip.data() + deflate.offset, deflate.length);
+    core::NewText text;
+    text.element = plugin.EditPath;
+    text.bytes.assign(reinterpret_cast<const char*>(zip.data() + deflate.offset), deflate.length);
+    text.packed = true;
+    text.asRead = &plugin.EditStored;
+    // The save holds the file exclusively: the panel's own opening lets it go first, and hands
+    // it the tree it read, of use while the file is still in the opening's state.
+    const KnownTree known{plugin.Storage.File(), plugin.Storage.SharedElements()};
+    plugin.EditStream = nullptr;
+    plugin.Storage.Close();
+    core::Stored stored;
+    const core::Result r = core::StoreTexts(file, plugin.EditFile, {text}, &stored, &known);
+    if (r != core::Result::Ok) {
+        WarnNotStored(r);
+        return 0;
+    }
+    // Opened for reading, by the full path: the new version. The opening takes the file's new
+    // identity, size and write time as its own, so the reads that follow do not take the
+    // panel's own save for another's change; the next save checks against the new file.
+    ReopenMdFile(&plugin);
+    plugin.EditFile = stored.state;
+    plugin.EditStored = std::move(stored.streams.front());
+    if (plugin.Storage.IsOpen()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
+    return 1;
 }
 
 }  // namespace

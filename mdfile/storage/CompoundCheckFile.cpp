@@ -42,31 +42,13 @@ bool Settled(const FILETIME& written) {
 
 }  // namespace
 
-bool SameFileState(const CheckedFile& a, const CheckedFile& b) {
-    return a.valid && b.valid && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
-           a.size == b.size && CompareFileTime(&a.written, &b.written) == 0;
-}
-
-CheckedFile StateOfOpenFile(HANDLE file, const wchar_t* name) {
-    CheckedFile state;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!QueryOpenFile(file, name, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return state;
-    state.valid = true;
-    state.volume = info.dwVolumeSerialNumber;
-    state.indexHigh = info.nFileIndexHigh;
-    state.indexLow = info.nFileIndexLow;
-    state.written = info.ftLastWriteTime;
-    state.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return state;
-}
-
-HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements,
-                                bool* read, CheckedFile* seen, const std::function<bool(const CheckedFile&)>& known,
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, FileState& passed, CompoundElements* elements,
+                                bool* read, FileState* seen, const std::function<bool(const FileState&)>& known,
                                 CompoundLayout* layout, FileHandle* keep) {
     if (read) *read = false;
-    if (seen) *seen = CheckedFile{};
-    CheckedFile last = passed;
-    passed = CheckedFile{};
+    if (seen) *seen = FileState{};
+    FileState last = passed;
+    passed = FileState{};
     if (!fileName || !*fileName) return STG_E_INVALIDNAME;
     // Shared for reading and for deleting (a save replaces the file whole): the check, and the
     // reads of one call through its handle, stand in the way of no reader and of no save that
@@ -75,20 +57,31 @@ HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, Co
     FileHandle file(CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return OpenFailure(GetLastError());
-    const CheckedFile now = StateOfOpenFile(file.Get(), fileName);
+    passed = last;
+    const HRESULT hr = CheckCompoundFileAt(file.Get(), fileName, passed, elements, read, seen, known, layout);
+    if (hr == S_OK && keep) *keep = std::move(file);
+    return hr;
+}
+
+HRESULT CheckCompoundFileAt(HANDLE file, const wchar_t* fileName, FileState& passed, CompoundElements* elements,
+                            bool* read, FileState* seen, const std::function<bool(const FileState&)>& known,
+                            CompoundLayout* layout) {
+    if (read) *read = false;
+    if (seen) *seen = FileState{};
+    FileState last = passed;
+    passed = FileState{};
+    const FileState now = StateOfOpenFile(file, fileName);
     if (!now.valid) return OpenFailure(GetLastError());
     if (seen) *seen = now;
     if (SameFileState(now, last) || (known && Settled(now.written) && known(now))) {
         passed = now;
-        if (keep) *keep = std::move(file);
         return S_OK;
     }
-    FileByteSource source(file.Get(), now.size);
+    FileByteSource source(file, now.size);
     if (read) *read = true;
     switch (CheckCompoundFile(source, elements, layout)) {
         case CompoundFault::None:
             if (Settled(now.written)) passed = now;
-            if (keep) *keep = std::move(file);
             return S_OK;
         case CompoundFault::ReadFailed: return OpenFailure(GetLastError());
         // No compound file at all: what the open would say of it.

@@ -6,24 +6,9 @@
 
 #include <objbase.h>
 
+#include "common/FileState.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/CompoundCheck.h"
-
-// What tells one state of a file from another: the file itself (volume and index), its size and
-// the time it was last written. Set by a check the file passed.
-struct CheckedFile {
-    bool valid = false;
-    DWORD volume = 0, indexHigh = 0, indexLow = 0;
-    FILETIME written{};
-    uint64_t size = 0;
-};
-
-// Both valid and of one file, size and write time.
-bool SameFileState(const CheckedFile& a, const CheckedFile& b);
-
-// The state of the file open at the handle, opened by that name; not valid when it cannot be
-// asked, or is a folder.
-CheckedFile StateOfOpenFile(HANDLE file, const wchar_t* name);
 
 // S_OK when the file's structure is sound; STG_E_DOCFILECORRUPT when it is damaged;
 // STG_E_FILEALREADYEXISTS, as the open says it, when it is no compound file at all; the failure
@@ -43,7 +28,12 @@ CheckedFile StateOfOpenFile(HANDLE file, const wchar_t* name);
 // layout, when given, receives where the streams lie along with elements. keep, when given,
 // receives the handle the check read through, for a file that passes: opened for reading and
 // shared for reading and deleting, so that the streams are read through it later.
-HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, CheckedFile& passed, CompoundElements* elements = nullptr,
-                                bool* read = nullptr, CheckedFile* seen = nullptr,
-                                const std::function<bool(const CheckedFile&)>& known = {},
+HRESULT CheckCompoundFileOnDisk(const wchar_t* fileName, FileState& passed, CompoundElements* elements = nullptr,
+                                bool* read = nullptr, FileState* seen = nullptr,
+                                const std::function<bool(const FileState&)>& known = {},
                                 CompoundLayout* layout = nullptr, FileHandle* keep = nullptr);
+// The same check of a file the caller holds open at the handle (opened by that name), read
+// through it: a save's exclusive hold, which no other opening could share.
+HRESULT CheckCompoundFileAt(HANDLE file, const wchar_t* fileName, FileState& passed, CompoundElements* elements,
+                            bool* read, FileState* seen, const std::function<bool(const FileState&)>& known,
+                            CompoundLayout* layout);

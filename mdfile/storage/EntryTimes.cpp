@@ -14,6 +14,7 @@ constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE
 constexpr size_t kHeaderBytes = 512;
 constexpr size_t kHeaderFatSlots = 109;
 constexpr size_t kEntryBytes = 128;
+constexpr size_t kFatRun = 64;  // the most table sectors one read takes
 constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 
@@ -85,6 +86,7 @@ public:
             if (!ReadClipped(Offset(chain[i]), &entries_[i * sectorBytes_], run * sectorBytes_)) return false;
             i += run;
         }
+        slots_.reserve(chain.size() * (sectorBytes_ / kEntryBytes));
         for (uint32_t s : chain) {
             for (size_t k = 0; k < sectorBytes_ / kEntryBytes; ++k) slots_.push_back(Offset(s) + k * kEntryBytes);
         }
@@ -122,15 +124,24 @@ private:
         return true;
     }
 
-    // The link of sector s, its table's sector read on first use.
+    // The link of sector s, its table's sector read on first use, together with the table's
+    // sectors that follow it in the file: a call per sector costs far more than the bytes.
     bool Next(uint32_t s, uint32_t& next) {
         const size_t perSector = sectorBytes_ / 4;
         const size_t k = s / perSector;
         if (k >= fat_.size() || fat_[k] >= sectorCount_) return false;
         std::vector<uint8_t>& table = fatRead_[k];
         if (table.empty()) {
-            table.resize(sectorBytes_);
-            if (!ReadClipped(Offset(fat_[k]), table.data(), sectorBytes_)) return false;
+            size_t run = 1;
+            while (run < kFatRun && k + run < fat_.size() && fatRead_[k + run].empty() &&
+                   fat_[k + run] == fat_[k] + run && fat_[k + run] < sectorCount_)
+                ++run;
+            std::vector<uint8_t> bytes(run * sectorBytes_);
+            if (!ReadClipped(Offset(fat_[k]), bytes.data(), bytes.size())) return false;
+            for (size_t i = 0; i < run; ++i) {
+                const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(i * sectorBytes_);
+                fatRead_[k + i].assign(from, from + static_cast<std::ptrdiff_t>(sectorBytes_));
+            }
         }
         next = Get32(&table[4 * (s % perSector)]);
         return true;
@@ -152,6 +163,7 @@ bool ReadEntryTimes(EntryBytes& bytes, std::vector<EntryTimes>& out) {
     out.clear();
     Directory directory(bytes);
     if (!directory.Read()) return false;
+    out.reserve(directory.Count());
     for (size_t id = 0; id < directory.Count(); ++id) {
         const uint8_t* e = directory.Entry(id);
         if (!InUse(e[kType])) continue;
@@ -189,10 +201,14 @@ bool WriteEntryTimes(EntryBytes& bytes, const std::vector<EntryTimes>& entries) 
     for (const EntryTimes& t : entries) {
         const uint8_t* e = directory.Entry(t.entry);
         if (Get64(e + kCreated) == t.created && Get64(e + kModified) == t.modified) continue;
-        uint8_t times[16];
+        uint8_t times[16], back[16];
         Put64(times, t.created);
         Put64(times + 8, t.modified);
-        if (!bytes.Write(directory.Where(t.entry) + kCreated, times, sizeof times)) return false;
+        // Read back at once: every entry not written already holds its times.
+        if (!bytes.Write(directory.Where(t.entry) + kCreated, times, sizeof times) ||
+            !bytes.Read(directory.Where(t.entry) + kCreated, back, sizeof back) ||
+            std::memcmp(back, times, sizeof times) != 0)
+            return false;
     }
     return true;
 }

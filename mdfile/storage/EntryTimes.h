@@ -41,8 +41,9 @@ public:
 bool ReadEntryTimes(EntryBytes& bytes, std::vector<EntryTimes>& out);
 bool ReadEntryTimes(const uint8_t* bytes, size_t size, std::vector<EntryTimes>& out);
 
-// Writes each entry's two times into the bytes where they differ from what is there. False, with
-// nothing written, when the directory does not hold exactly these entries (the same ones in
-// use, each of the same kind and name); false too when a write fails.
+// Writes each entry's two times into the bytes where they differ from what is there, and reads
+// each written back. False, with nothing written, when the directory does not hold exactly these
+// entries (the same ones in use, each of the same kind and name); false too when a write fails
+// or does not read back as written.
 bool WriteEntryTimes(EntryBytes& bytes, const std::vector<EntryTimes>& entries);
 bool WriteEntryTimes(uint8_t* bytes, size_t size, const std::vector<EntryTimes>& entries);

@@ -17,7 +17,6 @@ struct MdOpening {
     size_t MetadataSize = 0;               // bytes before that terminating zero
     uint64_t MetadataOf = 0;               // the generation of the tree it was read with
 
-    IStorage* RootStorage() const { return Storage.Root(); }
     // Reads the metadata text when none is held (a listing that may follow a reopen without the
     // root's); with current, also when the one held was read from another state of the file
     // (another tree), as the root lists: while the file stays as it was, a walk reads it once.

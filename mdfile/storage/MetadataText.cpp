@@ -19,12 +19,12 @@ const ElementPath& MetadataStreamPath() {
 
 bool MayHoldMetadata(const wchar_t* fileName) {
     // The check reads only the directory; its tree is kept for the opening that follows.
-    CheckedFile passed;
+    FileState passed;
     CompoundElements found;
     CompoundLayout layout;  // the tree kept is read through by the openings that take it
     bool read = false;
     std::shared_ptr<const ElementTree> tree;
-    const auto known = [&tree](const CheckedFile& state) {
+    const auto known = [&tree](const FileState& state) {
         tree = kept_trees::Find(state);
         return tree != nullptr;
     };

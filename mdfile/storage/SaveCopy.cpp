@@ -19,6 +19,8 @@ const wchar_t kMark[] = L"~zindle";
 const wchar_t kEnd[] = L".tmp";
 constexpr size_t kHexDigits = 8;
 constexpr DWORD kChunk = 1u << 20;  // the most one read or write call moves
+// The platform's storage on the copy, in direct mode: only what the changes touch is written.
+constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 std::wstring FolderPart(const std::wstring& file) {
     const size_t slash = file.find_last_of(L"\\/");
@@ -56,18 +58,6 @@ std::wstring CopyName(const std::wstring& file, unsigned attempt) {
 }
 
 bool NoRoom(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
-
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileId id;
-    id.known = true;
-    id.volume = info.dwVolumeSerialNumber;
-    id.indexHigh = info.nFileIndexHigh;
-    id.indexLow = info.nFileIndexLow;
-    return id;
-}
-uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-}
 
 // The file's bytes through its handle, read and written at offsets, for the entries' times.
 class HandleBytes : public EntryBytes {
@@ -182,15 +172,8 @@ bool TimesAfterSave(EntryBytes& file, const std::vector<StreamChange>& changes, 
     return true;
 }
 
-// Puts the times into the new version's directory, and reads them back from it.
-bool PutTimes(EntryBytes& file, const std::vector<EntryTimes>& times) {
-    std::vector<EntryTimes> back;
-    if (!WriteEntryTimes(file, times) || !ReadEntryTimes(file, back) || back.size() != times.size()) return false;
-    for (size_t i = 0; i < times.size(); ++i) {
-        if (back[i].created != times[i].created || back[i].modified != times[i].modified) return false;
-    }
-    return true;
-}
+// Puts the times into the new version's directory; each one written is read back.
+bool PutTimes(EntryBytes& file, const std::vector<EntryTimes>& times) { return WriteEntryTimes(file, times); }
 
 // The file's access rules, given to the copy: the file keeps them once the copy is in place.
 // False only when the file has rules the copy could not take. Wine makes the rules of a file
@@ -211,26 +194,15 @@ bool TakeSecurity(const std::wstring& file, const std::wstring& copy) {
 
 }  // namespace
 
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream, const uint8_t* data, size_t size,
-                            uint32_t datedEntry, SaveCopy& copy) {
-    StreamChange change;
-    change.stream = stream;
-    change.data = data;
-    change.size = size;
-    change.datedEntry = datedEntry;
-    return MakeSaveCopy(file, std::vector<StreamChange>{change}, copy);
-}
-
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamChange>& changes, SaveCopy& copy) {
+SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::vector<StreamChange>& changes,
+                            SaveCopy& copy) {
     DiscardSaveCopy(copy);
-    // Shared for writing too: the caller's storage holds the file open for writing.
-    FileHandle source(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!source.Valid() || !QueryOpenFile(source.Get(), file.c_str(), info)) return SaveCopyResult::Failed;
-    copy.original = IdOf(info);
-    copy.originalWritten = info.ftLastWriteTime;
-    copy.originalSize = SizeOf(info);
+    LARGE_INTEGER start{};
+    copy.original = StateOfOpenFile(source, file.c_str());
+    if (!copy.original.valid || !QueryOpenFile(source, file.c_str(), info) ||
+        !SetFilePointerEx(source, start, nullptr, FILE_BEGIN))
+        return SaveCopyResult::Failed;
 
     const DWORD keep = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -249,10 +221,9 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamCh
     }
     // The new version is the file's bytes, copied, with the streams changed in the copy.
     DWORD error = ERROR_SUCCESS;
-    const bool copied = CopyBytes(source.Get(), copy.handle.Get(), copy.originalSize, error);
-    source.Close();
+    const bool copied = CopyBytes(source, copy.handle.Get(), copy.original.size, error);
     std::vector<EntryTimes> times;
-    HandleBytes before(copy.handle.Get(), copy.originalSize);
+    HandleBytes before(copy.handle.Get(), copy.original.size);
     if (!copied || !TimesAfterSave(before, changes, times)) {
         DiscardSaveCopy(copy);
         return !copied && NoRoom(error) ? SaveCopyResult::NoRoom : SaveCopyResult::Failed;
@@ -271,12 +242,11 @@ SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamCh
     error = after.error;
     const bool flushed = timed && FlushFileBuffers(copy.handle.Get());
     if (timed && !flushed) error = GetLastError();
-    BY_HANDLE_FILE_INFORMATION made;
-    if (!flushed || !TakeSecurity(file, copy.path) || !QueryOpenFile(copy.handle.Get(), copy.path.c_str(), made)) {
+    if (flushed && TakeSecurity(file, copy.path)) copy.made = StateOfOpenFile(copy.handle.Get(), copy.path.c_str());
+    if (!copy.made.valid) {
         DiscardSaveCopy(copy);
         return !flushed && NoRoom(error) ? SaveCopyResult::NoRoom : SaveCopyResult::Failed;
     }
-    copy.id = IdOf(made);
     return SaveCopyResult::Ok;
 }
 
@@ -295,9 +265,7 @@ SaveCopyResult PutSaveCopyInPlace(const std::wstring& file, SaveCopy& copy) {
         // No access asked: only who the file is, its size and its last write.
         FileHandle now(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!now.Valid() || !QueryOpenFile(now.Get(), target.c_str(), info) || !IdOf(info).SameAs(copy.original) ||
-            SizeOf(info) != copy.originalSize || CompareFileTime(&info.ftLastWriteTime, &copy.originalWritten) != 0) {
+        if (!now.Valid() || !SameFileState(StateOfOpenFile(now.Get(), target.c_str()), copy.original)) {
             now.Close();
             DiscardSaveCopy(copy);
             return SaveCopyResult::Changed;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileState.h"
 #include "common/Win32Handles.h"
 #include "mdfile/storage/StorageSession.h"
 
@@ -17,10 +18,8 @@
 struct SaveCopy {
     std::wstring path;
     FileHandle handle;
-    FileId id;           // what the file at the name is once the copy is in place
-    FileId original;     // the file the copy was made of
-    FILETIME originalWritten{};
-    uint64_t originalSize = 0;
+    FileState made;      // what the file at the name is once the copy is in place
+    FileState original;  // the file the copy was made of
 };
 
 enum class SaveCopyResult {
@@ -44,16 +43,14 @@ struct StreamChange {
     uint32_t datedEntry = kNoDatedEntry;
 };
 
-// Makes the new version of the file (a full path) in a copy beside it: the file's bytes copied,
-// then every stream of `changes` made to hold exactly its data through the platform's structured
-// storage opened on the copy, all in one opening of it, and the copy flushed. Every time the
-// directory records stays as it was, but the dated entries' modification times. One change that
-// cannot be made fails the whole: nothing is left beside the file unless Ok. The caller holds
-// the file open for writing exclusively meanwhile, so that nobody else changes it under the copy.
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const std::vector<StreamChange>& changes, SaveCopy& copy);
-// The same of one stream.
-SaveCopyResult MakeSaveCopy(const std::wstring& file, const ElementPath& stream, const uint8_t* data, size_t size,
-                            uint32_t datedEntry, SaveCopy& copy);
+// Makes the new version of the file (a full path) in a copy beside it: the file's bytes copied
+// through source (the caller's exclusive hold on it, SaveLock, so that nobody changes it under
+// the copy), then every stream of `changes` made to hold exactly its data through the platform's
+// structured storage opened on the copy, all in one opening of it, and the copy flushed. Every
+// time the directory records stays as it was, but the dated entries' modification times. One
+// change that cannot be made fails the whole: nothing is left beside the file unless Ok.
+SaveCopyResult MakeSaveCopy(const std::wstring& file, HANDLE source, const std::vector<StreamChange>& changes,
+                            SaveCopy& copy);
 
 // Renames the copy over the file in one step, once the file at the name is still exactly the
 // one the copy was made of (same file, size and write time). The file must be open nowhere (the

@@ -27,7 +27,7 @@ namespace kept_trees {
 namespace {
 
 struct Kept {
-    CheckedFile state;
+    FileState state;
     std::shared_ptr<const ElementTree> tree;
 };
 std::mutex g_Lock;
@@ -35,7 +35,7 @@ std::vector<Kept> g_Kept;  // the latest last
 
 }  // namespace
 
-std::shared_ptr<const ElementTree> Find(const CheckedFile& state) {
+std::shared_ptr<const ElementTree> Find(const FileState& state) {
     std::lock_guard<std::mutex> hold(g_Lock);
     for (const Kept& k : g_Kept) {
         if (SameFileState(k.state, state)) return k.tree;
@@ -43,14 +43,12 @@ std::shared_ptr<const ElementTree> Find(const CheckedFile& state) {
     return nullptr;
 }
 
-void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree) {
+void Keep(const FileState& state, std::shared_ptr<const ElementTree> tree) {
     if (!state.valid || !tree) return;
     std::lock_guard<std::mutex> hold(g_Lock);
     // One tree per file: an older state of it is of no more use.
     for (size_t i = 0; i < g_Kept.size();) {
-        const CheckedFile& k = g_Kept[i].state;
-        const bool sameFile = k.volume == state.volume && k.indexHigh == state.indexHigh && k.indexLow == state.indexLow;
-        if (sameFile) {
+        if (SameFile(g_Kept[i].state, state)) {
             g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -65,11 +63,10 @@ void Forget() {
     g_Kept.clear();
 }
 
-void Forget(const FileId& file) {
+void Forget(const FileState& file) {
     std::lock_guard<std::mutex> hold(g_Lock);
     for (size_t i = 0; i < g_Kept.size();) {
-        const CheckedFile& k = g_Kept[i].state;
-        if (file.known && k.volume == file.volume && k.indexHigh == file.indexHigh && k.indexLow == file.indexLow) {
+        if (SameFile(g_Kept[i].state, file)) {
             g_Kept.erase(g_Kept.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -80,24 +77,6 @@ void Forget(const FileId& file) {
 }  // namespace kept_trees
 
 StorageSession::~StorageSession() { Close(); }
-
-CheckedFile FileStateOf(const wchar_t* fileName) {
-    if (!fileName || !*fileName) return CheckedFile{};
-    // No access is asked for: the file may be open exclusively, by this session among others.
-    FileHandle h(CreateFileW(fileName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return h.Valid() ? StateOfOpenFile(h.Get(), fileName) : CheckedFile{};
-}
-
-FileId IdentifyFile(const wchar_t* fileName) {
-    const CheckedFile state = FileStateOf(fileName);
-    FileId id;
-    id.known = state.valid;
-    id.volume = state.volume;
-    id.indexHigh = state.indexHigh;
-    id.indexLow = state.indexLow;
-    return id;
-}
 
 namespace {
 
@@ -120,16 +99,16 @@ std::wstring FullPath(const wchar_t* fileName) {
 
 }  // namespace
 
-HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file, uint64_t* size) {
+HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file) {
     // The platform's storage spins for good on some damaged files: it never sees one. The check
     // reads the whole directory, and the tree it finds there is kept for as long as the file
     // stays in the state it passed in.
     CompoundElements found;
     CompoundLayout layout;
     bool read = false;
-    CheckedFile seen;
+    FileState seen;
     std::shared_ptr<const ElementTree> kept;
-    const auto known = [&kept](const CheckedFile& state) {
+    const auto known = [&kept](const FileState& state) {
         kept = kept_trees::Find(state);
         return kept != nullptr;
     };
@@ -152,13 +131,7 @@ HRESULT StorageSession::Check(const wchar_t* fileName, FileHandle* file, uint64_
     } else if (kept) {
         elements_ = kept;
     }
-    // The file the check read, as its handle told it: the same file the reads or the open use.
-    file_.known = seen.valid;
-    file_.volume = seen.volume;
-    file_.indexHigh = seen.indexHigh;
-    file_.indexLow = seen.indexLow;
-    if (size) *size = seen.size;
-    written_ = seen.written;
+    // The file the check read, as its handle told it: the same file the reads use.
     path_ = FullPath(fileName);
     openedIn_ = seen;
     return S_OK;
@@ -176,40 +149,9 @@ uint64_t NextOpening() {
 HRESULT StorageSession::Open(const wchar_t* fileName) {
     Close();
     FileHandle file;
-    uint64_t size = 0;
-    const HRESULT hr = Check(fileName, &file, &size);
+    const HRESULT hr = Check(fileName, &file);
     if (hr != S_OK) return hr;
-    CheckedFile state;
-    state.valid = file_.known;
-    state.volume = file_.volume;
-    state.indexHigh = file_.indexHigh;
-    state.indexLow = file_.indexLow;
-    state.written = written_;
-    state.size = size;
-    reader_ = std::make_shared<StreamReader>(fileName, state, std::move(file), elements_);
-    open_ = true;
-    opening_ = NextOpening();
-    return S_OK;
-}
-
-HRESULT StorageSession::OpenForSaving(const wchar_t* fileName) {
-    Close();
-    HRESULT hr = Check(fileName, nullptr, nullptr);
-    if (hr != S_OK) return hr;
-    ComPtr<IStorage> root;
-    hr = StgOpenStorage(fileName, nullptr, kElementMode, nullptr, 0, root.Receive());
-    if (hr == STG_E_ACCESSDENIED) {
-        hr = StgOpenStorage(fileName, nullptr, kReadOnlyRootMode, nullptr, 0, root.Receive());
-        readOnly_ = hr == S_OK;
-    }
-    if (IsBusy(hr)) hr = kFileBusy;
-    // Held now, the file can change no more; it must still be the state the check read.
-    if (hr == S_OK && !SameFileState(FileStateOf(path_.c_str()), openedIn_)) hr = kFileBusy;
-    if (hr != S_OK) {
-        Close();
-        return hr;
-    }
-    root_ = std::move(root);
+    reader_ = std::make_shared<StreamReader>(fileName, openedIn_, std::move(file), elements_);
     open_ = true;
     opening_ = NextOpening();
     return S_OK;
@@ -219,10 +161,6 @@ HRESULT StorageSession::Outcome() const {
     if (!open_) return E_UNEXPECTED;
     if ((reader_ && reader_->Busy()) || !SameFileState(FileStateOf(path_.c_str()), openedIn_)) return kFileBusy;
     return failed_ || (reader_ && reader_->Failed()) ? STG_E_READFAULT : S_OK;
-}
-
-void StorageSession::NoteOwnWrite() {
-    if (open_) openedIn_ = FileStateOf(path_.c_str());
 }
 
 const ElementTree& StorageSession::Elements() const {
@@ -238,45 +176,13 @@ std::vector<ElementPath> StorageSession::OpenedStreams() const {
 
 void StorageSession::Close() {
     while (!streams_.empty()) streams_.pop_back();
-    while (!storages_.empty()) storages_.pop_back();
-    storageAt_.clear();
     streamAt_.clear();
     streamOf_.clear();
-    root_.Reset();
     reader_.reset();
     open_ = false;
-    readOnly_ = false;
-    file_ = FileId{};
     path_.clear();
-    openedIn_ = CheckedFile{};
+    openedIn_ = FileState{};
     failed_ = false;
-}
-
-IStorage* StorageSession::OpenStorage(const ElementPath& path) {
-    if (!root_) return nullptr;
-    IStorage* parent = root_.Get();
-    for (size_t depth = 1; depth <= path.size(); ++depth) {
-        std::wstring key = ElementKey(path, depth);
-        IStorage* held = nullptr;
-        auto at = storageAt_.find(key);
-        if (at != storageAt_.end()) held = storages_[at->second].storage.Get();
-        if (!held) {
-            ComPtr<IStorage> child;
-            if (parent->OpenStorage(path[depth - 1].c_str(), nullptr, ElementMode(), nullptr, 0, child.Receive()) !=
-                    S_OK ||
-                !child) {
-                // One the directory holds is not there as it said: no listing of it is whole.
-                if (elements_->HasStorage(ElementPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth))))
-                    failed_ = true;
-                return nullptr;
-            }
-            held = child.Get();
-            storageAt_.emplace(key, storages_.size());
-            storages_.push_back({std::move(key), std::move(child)});
-        }
-        parent = held;
-    }
-    return parent;
 }
 
 IStream* StorageSession::OpenStream(const ElementPath& path) {
@@ -284,24 +190,9 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
     std::wstring key = ElementKey(path, path.size());
     auto at = streamAt_.find(key);
     if (at != streamAt_.end()) return streams_[at->second].stream.Get();
-    if (reader_) {
-        const uint32_t element = elements_->FindStream(path);
-        if (element == ElementTree::kNone) return nullptr;
-        ComPtr<IStream> stream = ComPtr<IStream>::Adopt(new ReaderStream(reader_, element));
-        IStream* raw = stream.Get();
-        streamAt_.emplace(key, streams_.size());
-        streamOf_.emplace(raw, streams_.size());
-        streams_.push_back({std::move(key), path, std::move(stream)});
-        return raw;
-    }
-    ElementPath parentPath(path.begin(), path.end() - 1);
-    IStorage* parent = parentPath.empty() ? root_.Get() : OpenStorage(parentPath);
-    if (!parent) return nullptr;
-    ComPtr<IStream> stream;
-    if (parent->OpenStream(path.back().c_str(), nullptr, ElementMode(), 0, stream.Receive()) != S_OK || !stream) {
-        if (elements_->HasStream(path)) failed_ = true;
-        return nullptr;
-    }
+    const uint32_t element = elements_->FindStream(path);
+    if (element == ElementTree::kNone) return nullptr;
+    ComPtr<IStream> stream = ComPtr<IStream>::Adopt(new ReaderStream(reader_, element));
     IStream* raw = stream.Get();
     streamAt_.emplace(key, streams_.size());
     streamOf_.emplace(raw, streams_.size());
@@ -311,33 +202,16 @@ IStream* StorageSession::OpenStream(const ElementPath& path) {
 
 void StorageSession::ReleaseFile() {
     if (reader_) reader_->Release();
-    if (root_) Close();  // a save's exclusive opening ends with its call
 }
 
 bool StorageSession::ReadStreamBytes(const ElementPath& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (!open_) return false;
-    if (reader_) {
-        const uint32_t element = elements_->FindStream(path);
-        return element != ElementTree::kNone && reader_->ReadWhole(element, bytes);
-    }
-    IStream* stream = OpenStream(path);
-    STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.HighPart != 0) return false;
-    bytes.resize(stat.cbSize.LowPart);
-    LARGE_INTEGER start{};
-    ULONG got = 0;
-    if (stream->Seek(start, STREAM_SEEK_SET, nullptr) != S_OK ||
-        (!bytes.empty() && (stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got) != S_OK ||
-                            got != bytes.size()))) {
-        bytes.clear();
-        return false;
-    }
-    return true;
+    const uint32_t element = elements_->FindStream(path);
+    return element != ElementTree::kNone && reader_->ReadWhole(element, bytes);
 }
 
 void StorageSession::ReleaseStreams() {
-    if (!reader_) return;
     streams_.clear();
     streamAt_.clear();
     streamOf_.clear();

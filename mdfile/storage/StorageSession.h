@@ -1,14 +1,7 @@
-// One opening of an MD file, and every stream opened in it.
-//
-// An opening for reading (Open: listings, viewing, finding, copying out) reads the file by its
-// own structure through a handle shared every way, and holds nothing against anyone. An opening
-// for saving (OpenForSaving) has the platform's structured storage open the file exclusively,
-// as a save must, and opens its storages and streams through it.
-//
-// The platform's elements are opened exclusively, so an element that is open cannot be opened
-// again; the session therefore hands out the element it already holds. Releasing a storage
-// reverts what was opened under it, so everything stays open together until the session ends
-// (the next reopen of the file, or the instance's close), and is then released, children first.
+// One opening of an MD file for reading, and every stream opened in it: listings, viewing,
+// finding, copying out. It reads the file by its own structure through a handle shared for
+// reading and deleting, let go at the end of every call, and holds nothing against anyone. A
+// save holds the file another way, exclusively and only for itself (SaveLock).
 #pragma once
 
 #include <memory>
@@ -25,35 +18,12 @@
 class ElementTree;
 class StreamReader;
 
-// Which file a name leads to, by the file system's identity (volume and file index): a file
-// replaced or deleted by another program is told apart from the one that was opened.
-struct FileId {
-    bool known = false;
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool SameAs(const FileId& o) const {
-        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
-    }
-};
-// Not known when the name leads to no file that can be asked.
-FileId IdentifyFile(const wchar_t* fileName);
-
-// The state of the file at that name (identity, size, write time) as the file system tells it
-// now, asking for no access; not valid when there is no file to ask.
-CheckedFile FileStateOf(const wchar_t* fileName);
-
 // What an opening reports when the file was busy: held by another program, or written by one
 // while it was read (its state was not the same at the start and at the end).
 constexpr HRESULT kFileBusy = STG_E_SHAREVIOLATION;
 
 // Names of elements from the root down, e.g. {L"TYPEDTEXT", L"MODULETEXT_NUMBER1", L"MD Programm text"}.
 using ElementPath = std::vector<std::wstring>;
-
-constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12: direct mode
-// A file that refuses to be written (read-only) is still browsed and extracted from.
-constexpr DWORD kReadOnlyRootMode = STGM_READ | STGM_SHARE_DENY_WRITE;
-constexpr DWORD kReadOnlyElementMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
 
 class StorageSession {
 public:
@@ -71,12 +41,6 @@ public:
     // with nothing open, when another program holds the file or wrote it while it was checked:
     // a check that fails on such a file says nothing of the file at rest.
     HRESULT Open(const wchar_t* fileName);
-    // Ends the current session, then checks the file as Open does and has the platform's
-    // storage open it exclusively, for a save. Returns the result of StgOpenStorage, or the
-    // check's failure. A file whose read-write open is refused for want of access is opened for
-    // reading only (ReadOnly() then tells). kFileBusy, with nothing open, when another program
-    // holds the file, or the file held is no longer the state the check read.
-    HRESULT OpenForSaving(const wchar_t* fileName);
     // The opening's outcome, asked once a listing or an extraction has read what it needs:
     // S_OK when the file is still in the state it was opened in and every element its directory
     // holds opened and read; kFileBusy when the file changed meanwhile (another program wrote
@@ -85,40 +49,32 @@ public:
     HRESULT Outcome() const;
     // A read of an element that exists failed or came short: the outcome fails.
     void NoteFailedRead() { failed_ = true; }
-    // This opening wrote the file itself (a save): the state it is held to is the one now.
-    void NoteOwnWrite();
-    // The opening is for saving (Root() is the platform's root storage).
-    bool Saving() const { return root_.Get() != nullptr; }
-    // Releases every element, children first, and the root.
+    // Releases every stream.
     void Close();
     // This opening's number, unique in the process (0 when nothing is open): what was handed
     // out from one opening is known by it, as addresses of released elements are taken again.
     uint64_t Opening() const { return open_ ? opening_ : 0; }
 
-    // The platform's root storage of an opening for saving; null otherwise.
-    IStorage* Root() const { return root_.Get(); }
-    bool ReadOnly() const { return readOnly_; }
     bool IsOpen() const { return open_; }
-    // The file this session opened, as it was identified right before the open.
-    const FileId& File() const { return file_; }
+    // The file this session opened, in the state the open found it.
+    const FileState& File() const { return openedIn_; }
     // The file's elements as its directory held them at the open: what exists is told without
     // opening it. Empty while nothing is open.
     const ElementTree& Elements() const;
-    // The storage (of an opening for saving) or stream at the path, opened on first use; null
-    // when any step fails. The session keeps the reference. A stream of an opening for
-    // reading is read from the file by its chain, and refuses every change.
-    IStorage* OpenStorage(const ElementPath& path);
+    // The same, shared: null while nothing is open.
+    std::shared_ptr<const ElementTree> SharedElements() const { return open_ ? elements_ : nullptr; }
+    // The stream at the path, opened on first use; null when there is none. The session keeps
+    // the reference. It is read from the file by its chain, and refuses every change.
     IStream* OpenStream(const ElementPath& path);
     // The bytes of the stream at the path as stored; false (bytes empty) when there is none
     // there or it cannot all be read.
     bool ReadStreamBytes(const ElementPath& path, std::vector<uint8_t>& bytes);
-    // An opening for reading lets go of the file's handle until its next read, which takes the
-    // file again only in the state it was opened in; an opening for saving ends. Called at the
-    // end of every call from the host, so that between calls the file is held against nobody.
+    // Lets go of the file's handle until the next read, which takes the file again only in the
+    // state it was opened in. Called at the end of every call from the host, so that between
+    // calls the file is held against nobody.
     void ReleaseFile();
-    // An opening for reading lets go of the streams it handed out (their pointers are then no
-    // longer known): a caller that keeps the texts' paths instead need not hold one per text.
-    // An opening for saving keeps them, as a released element reverts what was opened under it.
+    // Lets go of the streams handed out (their pointers are then no longer known): a caller
+    // that keeps the texts' paths instead need not hold one per text.
     void ReleaseStreams();
     // The path of a stream this session handed out; null for any other pointer.
     const ElementPath* PathOf(const IStream* stream) const;
@@ -126,37 +82,27 @@ public:
     std::vector<ElementPath> OpenedStreams() const;
 
 private:
-    struct HeldStorage {
-        std::wstring key;
-        ComPtr<IStorage> storage;
-    };
     struct HeldStream {
         std::wstring key;
         ElementPath path;
         ComPtr<IStream> stream;
     };
 
-    DWORD ElementMode() const { return readOnly_ ? kReadOnlyElementMode : kElementMode; }
     // The check, and the tree it found or the kept one; the handle it read through into file.
-    HRESULT Check(const wchar_t* fileName, FileHandle* file, uint64_t* size);
+    HRESULT Check(const wchar_t* fileName, FileHandle* file);
 
-    CheckedFile checked_;  // the file's state when it last passed the structure check
+    FileState checked_;  // the file's state when it last passed the structure check
     bool open_ = false;
-    std::shared_ptr<StreamReader> reader_;  // an opening for reading
-    ComPtr<IStorage> root_;                  // an opening for saving
+    std::shared_ptr<StreamReader> reader_;
     std::shared_ptr<const ElementTree> elements_;  // shared with the trees kept for the process
-    bool readOnly_ = false;
     uint64_t opening_ = 0;
-    FileId file_;
-    FILETIME written_{};     // the file's write time, as the check found it
     std::wstring path_;      // the file's full name, for the outcome's look at it
-    CheckedFile openedIn_;   // the file's state when it was opened
+    FileState openedIn_;   // the file's state when it was opened
     bool failed_ = false;    // an element the directory holds did not open or read
-    std::vector<HeldStorage> storages_;  // in opening order: parents before children
     std::vector<HeldStream> streams_;
-    // Where each key and stream stands in the lists above: a walk over a file of thousands of
-    // elements would otherwise search the lists from the start for every element.
-    std::unordered_map<std::wstring, size_t> storageAt_, streamAt_;
+    // Where each key and stream stands in the list above: a walk over a file of thousands of
+    // elements would otherwise search the list from the start for every element.
+    std::unordered_map<std::wstring, size_t> streamAt_;
     std::unordered_map<const IStream*, size_t> streamOf_;
 };
 
@@ -168,11 +114,11 @@ private:
 // change of size after it is a state of its own, and misses.
 namespace kept_trees {
 constexpr size_t kFiles = 4;
-std::shared_ptr<const ElementTree> Find(const CheckedFile& state);
-void Keep(const CheckedFile& state, std::shared_ptr<const ElementTree> tree);
+std::shared_ptr<const ElementTree> Find(const FileState& state);
+void Keep(const FileState& state, std::shared_ptr<const ElementTree> tree);
 void Forget();  // every tree kept (the tests' fresh start)
 // The tree of that file, whatever its state: a save replaced the file by another.
-void Forget(const FileId& file);
+void Forget(const FileState& file);
 }  // namespace kept_trees
 
 // Element names compare without case: the key of a path is its upper-cased names.

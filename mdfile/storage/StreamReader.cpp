@@ -1,6 +1,6 @@
 #include "mdfile/storage/StreamReader.h"
 
-StreamReader::StreamReader(std::wstring fileName, const CheckedFile& state, FileHandle file,
+StreamReader::StreamReader(std::wstring fileName, const FileState& state, FileHandle file,
                            std::shared_ptr<const ElementTree> tree)
     : fileName_(std::move(fileName)), state_(state), file_(std::move(file)), tree_(std::move(tree)) {
     if (file_.Valid()) source_.reset(new FileByteSource(file_.Get(), state_.size));
@@ -17,7 +17,7 @@ bool StreamReader::EnsureOpen() {
         if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) busy_ = true;
         return false;
     }
-    const CheckedFile now = StateOfOpenFile(file.Get(), fileName_.c_str());
+    const FileState now = StateOfOpenFile(file.Get(), fileName_.c_str());
     // Another file, or this one changed since its directory was read: its chains are not these.
     if (!SameFileState(now, state_)) return false;
     file_ = std::move(file);

@@ -18,7 +18,7 @@
 
 class StreamReader {
 public:
-    StreamReader(std::wstring fileName, const CheckedFile& state, FileHandle file,
+    StreamReader(std::wstring fileName, const FileState& state, FileHandle file,
                  std::shared_ptr<const ElementTree> tree);
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
@@ -41,7 +41,7 @@ private:
     bool EnsureOpen();
 
     std::wstring fileName_;
-    CheckedFile state_;
+    FileState state_;
     FileHandle file_;
     std::unique_ptr<FileByteSource> source_;
     std::shared_ptr<const ElementTree> tree_;

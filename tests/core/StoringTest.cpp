@@ -9,10 +9,14 @@
 #include "common/Win32Handles.h"
 #include "core/Reading.h"
 #include "core/Storing.h"
+#include "common/ComPtr.h"
+#include "mdfile/storage/StorageSession.h"
+#include "mdfile/storage/StreamText.h"
 #include "mdbuilder/MdBuilder.h"
 #include "tests/storage/CompoundImage.h"
 #include "tests/storage/RecordedTimes.h"
 #include "tests/support/TestSupport.h"
+#include "ziplibs/ZipFormat.h"
 
 namespace {
 
@@ -246,6 +250,130 @@ TEST_F(CoreStoring, AStoreThatCannotBeMadeWholeStoresNone) {
         EXPECT_TRUE(Bytes(file) == original) << "the file changed";
         EXPECT_TRUE(Others(scratch_.Path(), "BOOK.MD").empty());
         SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(file.c_str());
+    }
+}
+
+// A stream's bytes as stored, through a reading of its own.
+std::vector<uint8_t> Stream(const std::string& file, const ElementPath& path) {
+    StorageSession session;
+    const std::string full = host::FullPath(file);
+    const std::wstring wide(full.begin(), full.end());
+    std::vector<uint8_t> bytes;
+    if (session.Open(wide.c_str()) != S_OK || !session.ReadStreamBytes(path, bytes)) bytes.assign(1, 0xEE);
+    return bytes;
+}
+
+// Another program's store into the file in place, through the platform's storage: the file
+// stays the same file, with a later write time.
+bool StoreInPlace(const std::string& file, const ElementPath& path, const std::string& text) {
+    std::vector<uint8_t> packed;
+    if (!zipformat::DeflateRaw(reinterpret_cast<const uint8_t*>(text.data()), text.size(), packed)) return false;
+    const std::string full = host::FullPath(file);
+    const std::wstring wide(full.begin(), full.end());
+    const DWORD mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    std::vector<ComPtr<IStorage>> chain(1);
+    if (StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, chain[0].Receive()) != S_OK) return false;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        ComPtr<IStorage> child;
+        if (chain.back()->OpenStorage(path[i].c_str(), nullptr, mode, nullptr, 0, child.Receive()) != S_OK) return false;
+        chain.push_back(std::move(child));
+    }
+    ComPtr<IStream> stream;
+    return chain.back()->OpenStream(path.back().c_str(), nullptr, mode, 0, stream.Receive()) == S_OK &&
+           ReplaceStreamContent(stream.Get(), packed.data(), packed.size()) && chain[0]->Commit(STGC_DEFAULT) == S_OK;
+}
+
+FileState StateOf(const std::string& file) {
+    const std::wstring wide(file.begin(), file.end());
+    return FileStateOf(wide.c_str());
+}
+
+// F4's save: the editor stays open long, so the file need only be the one the text came from
+// and the text's stream as it was extracted. Another program's store into another text is kept;
+// one into this text, or another file at the name, refuses the save and changes nothing.
+TEST_F(CoreStoring, ASaveOfTextsAsReadGoesOverOtherTextsChangesButNotTheirOwn) {
+    struct Case {
+        const char* what;
+        int meanwhile;  // 0 nothing, 1 another text stored, 2 this text stored, 3 the file replaced
+        Result expected;
+    };
+    const Case cases[] = {
+        {"nothing meanwhile", 0, Result::Ok},
+        {"another text stored into the file meanwhile", 1, Result::Ok},
+        {"this text stored into the file meanwhile", 2, Result::TextChanged},
+        {"the file replaced by a copy of itself (a save of ours)", 3, Result::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Fixture();
+        core::Reading reading;
+        std::vector<core::Item> writable;
+        core::Item layout;
+        Open(file, reading, writable, layout);
+        const FileState readIn = reading.State();
+        const std::wstring name = reading.FileName();
+        const std::vector<uint8_t> asRead = Stream(file, writable[0].element);
+        reading.Release();
+        if (c.meanwhile == 1 || c.meanwhile == 2) {
+            const core::Item& target = writable[c.meanwhile == 1 ? 1 : 0];
+            ASSERT_TRUE(StoreInPlace(file, target.element, "// другая программа\r\n"));
+        }
+        if (c.meanwhile == 3) {
+            const std::string copy = file + ".new";
+            ASSERT_TRUE(CopyFileA(file.c_str(), copy.c_str(), FALSE));
+            ASSERT_TRUE(MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        const std::string before = Bytes(file);
+        core::NewText text{writable[0].element, "// из редактора\r\n"};
+        text.asRead = &asRead;
+        core::Stored stored;
+        EXPECT_EQ(core::StoreTexts(name, readIn, {text}, &stored), c.expected);
+        EXPECT_TRUE(Others(scratch_.Path(), "BOOK.MD").empty());
+        if (c.expected != Result::Ok) {
+            EXPECT_TRUE(Bytes(file) == before) << "the file changed";
+            DeleteFileA(file.c_str());
+            continue;
+        }
+        // The new version: the editor's text, what the other program stored, and the state and
+        // stream the next save checks against.
+        core::Reading again;
+        ASSERT_EQ(again.Open(host::FullPath(file), Settings()), Result::Ok);
+        std::string bytes;
+        ASSERT_EQ(again.Read(writable[0], bytes), Result::Ok);
+        EXPECT_EQ(bytes, "// из редактора\r\n");
+        ASSERT_EQ(again.Read(writable[1], bytes), Result::Ok);
+        if (c.meanwhile == 1) {
+            EXPECT_EQ(bytes, "// другая программа\r\n");
+        }
+        again.Release();
+        EXPECT_TRUE(SameFileState(stored.state, StateOf(file)));
+        ASSERT_EQ(stored.streams.size(), 1u);
+        EXPECT_TRUE(stored.streams[0] == Stream(file, writable[0].element));
+        DeleteFileA(file.c_str());
+    }
+}
+
+// The store deflates a text as the plugin's zip library does (its very function), and stores the
+// bytes of a text handed in packed exactly as they are: F4's save hands in its zip's data.
+TEST_F(CoreStoring, ATextIsStoredAsTheZipLibraryDeflatesItOrAsHandedInPacked) {
+    std::string large;
+    for (unsigned i = 0; large.size() < 300000; ++i) large += "Стр" + std::to_string(i * 2654435761u) + "\r\n";
+    const std::string texts[] = {"", "Перем А;\r\n", large};
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t.size());
+        const std::string file = Fixture();
+        core::Reading reading;
+        std::vector<core::Item> writable;
+        core::Item layout;
+        Open(file, reading, writable, layout);
+        std::vector<uint8_t> deflated;
+        ASSERT_TRUE(zipformat::DeflateRaw(reinterpret_cast<const uint8_t*>(t.data()), t.size(), deflated));
+        core::NewText packed{writable[1].element, std::string(deflated.begin(), deflated.end())};
+        packed.packed = true;
+        ASSERT_EQ(core::StoreTexts(reading, {{writable[0].element, t}, packed}), Result::Ok);
+        EXPECT_TRUE(Stream(file, writable[0].element) == deflated);
+        EXPECT_TRUE(Stream(file, writable[1].element) == deflated);
         DeleteFileA(file.c_str());
     }
 }

@@ -64,7 +64,7 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     EXPECT_EQ(p->PluginDir(), plugins_.Path() + "\\");
     EXPECT_STREQ(p->CurDir(), "");
     EXPECT_EQ(p->MetadataText, nullptr);
-    EXPECT_EQ(p->RootStorage(), nullptr);
+    EXPECT_FALSE(p->Storage.IsOpen());
     EXPECT_EQ(p->EditStream, nullptr);
     EXPECT_EQ(p->Level(), 0);
     EXPECT_EQ(p->ObjectId(), 0u);

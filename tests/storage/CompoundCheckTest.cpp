@@ -343,7 +343,7 @@ TEST(CompoundCheckOnDisk, IsReadAgainOnceTheFileWasWritten) {
     const std::string path = scratch.File("STATE.MD");
     ASSERT_TRUE(host::WriteMdFile(testing_support::DamageFixture(), path));
     const std::wstring name = WideName(path);
-    CheckedFile passed;
+    FileState passed;
     EXPECT_EQ(CheckCompoundFileOnDisk(name.c_str(), passed), S_OK);
     EXPECT_FALSE(passed.valid) << "written just now";
 

@@ -2,6 +2,7 @@
 // puts them back: read as the structure check reads the directory, on the real files and on one
 // whose allocation table needs the DIFAT; written only into a directory holding exactly the
 // entries they were read from, and never past the bytes.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,43 @@ TEST(EntryTimes, AreWrittenOnlyIntoTheDirectoryTheyWereReadFrom) {
             for (size_t k = 100; k < 116; ++k) bytes[at + k] = before[at + k];
         }
         EXPECT_TRUE(bytes == before);
+    }
+}
+
+// Bytes whose writes the medium drops from a number on (a failing disk, a full cache): a save
+// must not take them for written.
+class DroppingBytes : public EntryBytes {
+public:
+    DroppingBytes(std::string& bytes, size_t kept) : bytes_(bytes), kept_(kept) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    bool Read(uint64_t offset, uint8_t* out, size_t n) override {
+        if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+        std::memcpy(out, bytes_.data() + offset, n);
+        return true;
+    }
+    bool Write(uint64_t offset, const uint8_t* in, size_t n) override {
+        if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+        if (writes_++ < kept_) std::memcpy(&bytes_[static_cast<size_t>(offset)], in, n);
+        return true;  // says so all the same
+    }
+
+private:
+    std::string& bytes_;
+    size_t kept_;
+    size_t writes_ = 0;
+};
+
+TEST(EntryTimes, AWriteThatDoesNotReadBackAsWrittenFails) {
+    const std::string original = Small();
+    std::vector<EntryTimes> times;
+    ASSERT_TRUE(ReadEntryTimes(Data(original), original.size(), times));
+    ASSERT_GT(times.size(), 3u);
+    for (EntryTimes& t : times) t.modified += 1;
+    for (size_t kept : {size_t{0}, size_t{2}, times.size()}) {
+        SCOPED_TRACE(kept);
+        std::string bytes = original;
+        DroppingBytes dropping(bytes, kept);
+        EXPECT_EQ(WriteEntryTimes(dropping, times), kept == times.size());
     }
 }
 

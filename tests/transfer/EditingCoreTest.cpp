@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(plugin_.Place(file_.c_str(), md_.Path().c_str()));
         plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
         plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
-        ASSERT_TRUE(plugin_.EditFile.known);
+        ASSERT_TRUE(plugin_.EditFile.valid);
         plugin_.UseArchiver(std::make_unique<CInfoZip>(DistDir() + "\\"));
         ASSERT_EQ(plugin_.Archiver()->LoadZipLibrary(), 1);
         ASSERT_EQ(plugin_.Archiver()->LoadUnzipLibrary(), 1);
@@ -169,7 +169,7 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
     plugin_.EditFileName = "G";
     plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
-    ASSERT_EQ(plugin_.RootStorage(), nullptr);
+    ASSERT_FALSE(plugin_.Storage.IsOpen());
     EXPECT_EQ(Put("G"), 1);
     EXPECT_TRUE(plugin_.Storage.IsOpen());  // the new version, opened for reading
     // The saved file's folder is still current, and only the saved file is in it.
@@ -186,11 +186,11 @@ TEST_F(EditingCore, AfterASaveThePanelsOwnNewVersionIsTakenAndAnotherProgramsIsN
     plugin_.EditPath = kGlobalModule;
     plugin_.EditFileName = "G";
     plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
-    const FileId before = IdentifyMdFile(&plugin_);
+    const FileState before = IdentifyMdFile(&plugin_);
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
     ASSERT_EQ(Put("G"), 1);
-    EXPECT_FALSE(IdentifyMdFile(&plugin_).SameAs(before));
-    EXPECT_TRUE(plugin_.EditFile.SameAs(IdentifyMdFile(&plugin_)));
+    EXPECT_FALSE(SameFile(IdentifyMdFile(&plugin_), before));
+    EXPECT_TRUE(SameFile(plugin_.EditFile, IdentifyMdFile(&plugin_)));
     const std::string saved = StreamBytes(file_, kGlobalModule);
     EXPECT_EQ(std::string(plugin_.EditStored.begin(), plugin_.EditStored.end()), saved);
     // The end of the host's call lets the file go; the stream takes the new version again.

@@ -15,9 +15,6 @@ struct FileState {
     uint64_t size = 0;
 };
 
-// The structure check's name for it, which the terminal program's reader still uses.
-using CheckedFile = FileState;
-
 // Both valid and the same file, whatever its size and write time.
 bool SameFile(const FileState& a, const FileState& b);
 // Both valid and of one file, size and write time.

@@ -39,7 +39,7 @@ Reader::Reader(const HostOptions& options, const std::string& mdFile) : options_
     if (host::DirectoryExists(file_)) throw Failure(shown_ + " is a folder, not an MD file");
     if (!host::FileExists(file_)) throw Failure("no such file: " + shown_);
     std::wstring wide;
-    const CheckedFile began = WidenFileName(file_.c_str(), wide) ? FileStateOf(wide.c_str()) : CheckedFile{};
+    const FileState began = WidenFileName(file_.c_str(), wide) ? FileStateOf(wide.c_str()) : FileState{};
     const core::Result opened =
         reading_.Open(file_, core::ReadPluginSettings(core::SettingsKeyName(options.rootKey.c_str())));
     switch (opened) {

@@ -99,10 +99,9 @@ MDPlugin* MDPlugin::Offer(const char* name) {
 void MDPlugin::Close(MDPlugin* plugin) {
     if (!plugin) return;
     ForgetPanel(plugin);
-    plugin->EditStream = nullptr;
     plugin->reads_.reset();
-    plugin->Storage.Close();
-    plugin->MetadataText.reset();
+    plugin->opening_.Storage.Close();
+    plugin->opening_.MetadataText.reset();
     plugin->archiver_.reset();
     delete plugin;
 }
@@ -113,7 +112,7 @@ bool MDPlugin::Place(const char* hostFile, const char* openDir) {
 
 void MDPlugin::EndCall() {
     // The reads of the next call take it again (in the state it was read in, or not at all).
-    Storage.ReleaseFile();
+    opening_.Storage.ReleaseFile();
     if (reads_) reads_->Release();
 }
 
@@ -123,10 +122,10 @@ namespace {
 // (which lists from the metadata text alone): a file that does not reopen lists nothing, at
 // every level, as an empty folder would pass for the file's answer. The setting is read for
 // every listing, so that a change shows at the next one.
-int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
+int Dispatch(MDPlugin* plugin, MdOpening& opening, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     if (!core::IsFolderLevel(level)) return 0;
-    if (!core::ListsFromMetadata(level) && ReopenMdFile(plugin) != S_OK) return 0;
-    return core::ListFolderItems(*plugin, g_Module.ForName, level, objectId, items, count);
+    if (!core::ListsFromMetadata(level) && plugin->Reopen() != S_OK) return 0;
+    return core::ListFolderItems(opening, g_Module.ForName, level, objectId, items, count);
 }
 
 }  // namespace
@@ -134,45 +133,46 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
 int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
-    const bool hadText = MetadataText != nullptr;
-    int result = Dispatch(this, level, objectId, items, count);
+    const bool hadText = opening_.MetadataText != nullptr;
+    int result = Dispatch(this, opening_, level, objectId, items, count);
     // What was listed from another metadata text is gone.
-    if (folderItemsOf_ != MetadataOf) {
+    if (folderItemsOf_ != opening_.MetadataOf) {
         folderItems_.clear();
-        folderItemsOf_ = MetadataOf;
+        folderItemsOf_ = opening_.MetadataOf;
     }
     // Whole and of one state of the file, or nothing: the items, and a metadata text read for
     // them, count only when the opening says so.
-    if (!core::ListsFromMetadata(level)) result = OpeningOutcome(this, result);
+    if (!core::ListsFromMetadata(level)) result = OpeningOutcome(result);
     if (result != 1) {
         FreeItemArray(*items);
         *items = nullptr;
         *count = 0;
         // A text read for this listing goes with it; one held from before still serves the
         // categories, which list from it alone.
-        if (!hadText || level == kRootLevel) DropMetadata();
+        if (!hadText || level == kRootLevel) opening_.DropMetadata();
     }
-    if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);
+    if (*count > 0) StampItemTimes(opening_.Storage, MdFileWriteTime(this), *items, *count);
     if (result == 1 && !core::ListsFromMetadata(level)) Summarize();
     // Each text item carries its number in the table, in place of its stream of this opening.
     for (int i = 0; i < *count; ++i) {
         PluginPanelItem& item = (*items)[i];
         if (item.dwFileAttributes & kFolderAttribute) continue;
-        const ElementPath* path = item.UserData ? Storage.PathOf(reinterpret_cast<const IStream*>(item.UserData)) : nullptr;
+        const ElementPath* path = item.UserData ? opening_.Storage.PathOf(reinterpret_cast<const IStream*>(item.UserData)) : nullptr;
         item.UserData = path ? texts_.Note(level, objectId, item.cFileName, *path, item.PackSize) : 0;
     }
     return result;
 }
 
 void MDPlugin::Summarize() {
-    if (!Storage.IsOpen()) return;
-    const ElementTree& tree = Storage.Elements();
-    if (hasSummary_ && summaryTree_ == tree.Generation() && summaryText_ == MetadataOf && summaryForName_ == g_Module.ForName)
+    if (!opening_.Storage.IsOpen()) return;
+    const ElementTree& tree = opening_.Storage.Elements();
+    if (hasSummary_ && summaryTree_ == tree.Generation() && summaryText_ == opening_.MetadataOf &&
+        summaryForName_ == g_Module.ForName)
         return;
-    summary_ = SummaryOf(tree, MetadataText.get(), MetadataSize, g_Module.ForName);
+    summary_ = SummaryOf(tree, opening_.MetadataText.get(), opening_.MetadataSize, g_Module.ForName);
     hasSummary_ = true;
     summaryTree_ = tree.Generation();
-    summaryText_ = MetadataOf;
+    summaryText_ = opening_.MetadataOf;
     summaryForName_ = g_Module.ForName;
 }
 

@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "common/FolderIdentity.h"
 #include "core/Reading.h"
 #include "hostapi/HostRecords.h"
 #include "mdfile/listing/FolderLevels.h"
 #include "mdfile/listing/Summary.h"
 #include "mdfile/storage/MdOpening.h"
+#include "shell/EditedText.h"
 #include "shell/TextTable.h"
 #include "ziplibs/InfoZip.h"
 
@@ -28,20 +29,10 @@ struct FolderStep {
 enum class FolderLookup { Found, Missing, Unlisted };
 
 // The panel instance: its opening of the MD file (reopened for each listing that reads the
-// file) and the panel's own state, which only its methods write: the exports call one method
-// each. The opening (the MdOpening base) and the edited text's fields are still the save's to
-// write (transfer/Editing).
-class MDPlugin : public MdOpening {
+// file), the text F4 handed the editor last, and the panel's own state, which only its methods
+// write: the exports call one method each.
+class MDPlugin {
 public:
-    IStream* EditStream = nullptr;         // the stream last extracted for editing; held by Storage
-    ElementPath EditPath;                  // where that text lives, to reach it again after a reopen
-    std::string EditFileName;              // the name it was extracted under (OEM)
-    FolderIdentity EditFolder;             // the folder it was extracted into
-    FileState EditFile;                    // the MD file it was extracted from
-    // The text's stored bytes as extracted (or as last saved): nothing holds the file while the
-    // text is edited, and a save over a text changed since by another program would lose that change.
-    std::vector<uint8_t> EditStored;
-
     // OpenFilePlugin: the acceptance test and the instance's birth; null when refused.
     static MDPlugin* Offer(const char* name);
     // ClosePlugin: the instance's end.
@@ -73,6 +64,29 @@ public:
     // The texts listed: a text item's UserData is its number there.
     const TextTable& Texts() const { return texts_; }
 
+    // The opening the listings and F4 read (its session and the metadata text read from it).
+    const MdOpening& Opening() const { return opening_; }
+    // Ends the opening and opens the file afresh for reading, by its full path (MdFilePath); the
+    // current directory plays no part. On failure the warning is shown (MdFile.cpp) and nothing
+    // is open. S_OK on success.
+    HRESULT Reopen();
+    // What a listing or an extraction that read the opening counts for: its result when the
+    // opening's outcome says it was read whole and in one state; otherwise 0, with the warning
+    // (in use by another program, or cannot be read) and the opening ended, so that none of its
+    // streams is handed out again (MdFile.cpp).
+    int OpeningOutcome(int result);
+    // The stream at the path in the opening, opened on first use; null when there is none.
+    IStream* OpenStream(const ElementPath& path) { return opening_.Storage.OpenStream(path); }
+    // A read of a stream of the opening failed or came short: its outcome fails.
+    void NoteFailedRead() { opening_.Storage.NoteFailedRead(); }
+    // Lets go of the file and every stream opened in it (a save holds the file alone).
+    void CloseOpening() { opening_.Storage.Close(); }
+
+    // F4: the text handed to the editor last (none before the first), and its saves.
+    const EditedText& Edited() const { return edited_; }
+    void Edit(EditedText text) { edited_ = std::move(text); }
+    void EditSaved(const FileState& file, std::vector<uint8_t> stored) { edited_.Saved(file, std::move(stored)); }
+
     // The items of any folder, as GetFindData hands them over (names made unique in it); 1 when
     // the folder was listed. The instance's own folder does not change.
     int ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count);
@@ -93,6 +107,8 @@ private:
     // The Info panel's lines, into infoLines_; how many.
     int FillInfoLines();
 
+    MdOpening opening_;
+    EditedText edited_;
     char hostFile_[kHostPathChars] = {};  // the file name exactly as the host offered it
     char curDir_[kHostPathChars] = {};    // folder names (OEM) joined by backslashes; empty at the top
     std::vector<FolderStep> entered_;     // the folders entered from the root, the current one last

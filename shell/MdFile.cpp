@@ -38,14 +38,13 @@ HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlu
     return hr;
 }
 
-int OpeningOutcome(MDPlugin* plugin, int result) {
+int MDPlugin::OpeningOutcome(int result) {
     if (result == 0) return 0;
-    const HRESULT hr = plugin->Storage.Outcome();
+    const HRESULT hr = opening_.Storage.Outcome();
     if (hr == S_OK) return result;
     WarnOf(hr == kFileBusy ? core::Result::Changed : core::Result::Unreadable);
     // Its streams and what was read from them stand for no one state of the file.
-    plugin->EditStream = nullptr;
-    plugin->Storage.Close();
+    opening_.Storage.Close();
     return 0;
 }
 
@@ -77,21 +76,12 @@ bool MdFileMarkedReadOnly(const MDPlugin* plugin) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-namespace {
-
-// By the full path: the current directory plays no part.
-HRESULT Reopen(MDPlugin* plugin) {
-    // It points into the opening that is about to end.
-    plugin->EditStream = nullptr;
+HRESULT MDPlugin::Reopen() {
     std::wstring path;
-    if (!MdFilePath(plugin, path)) {
-        plugin->Storage.Close();
+    if (!MdFilePath(this, path)) {
+        opening_.Storage.Close();
         WarnOf(core::Result::CannotOpen);
         return STG_E_FILENOTFOUND;
     }
-    return OpenMdFile(path.c_str(), plugin->Storage, plugin);
+    return OpenMdFile(path.c_str(), opening_.Storage, this);
 }
-
-}  // namespace
-
-HRESULT ReopenMdFile(MDPlugin* plugin) { return Reopen(plugin); }

@@ -1,4 +1,5 @@
-// (Re)opening the MD file behind a panel.
+// (Re)opening the MD file behind a panel (the panel's Reopen and OpeningOutcome are in MdFile.cpp),
+// and the file now at the panel's name.
 #pragma once
 
 #include <cstdint>
@@ -15,21 +16,10 @@ class MDPlugin;
 // session holds nothing. Returns the result of the open, S_OK on success.
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel = nullptr);
 
-// Opens the instance's file afresh for reading, by its full path (MdFilePath); the current
-// directory plays no part. Everything opened by the previous listing is released first, so the
-// pointer into it (EditStream) is cleared.
-HRESULT ReopenMdFile(MDPlugin* plugin);
-
 // The full path of the instance's file: its base name in the folder it was offered from (the
 // folder its name names); false when its base name is longer than kMaxBaseNameChars, or it does
 // not fit or does not convert.
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path);
-
-// What a listing or an extraction that read the current opening counts for: its result when
-// the opening's outcome says it was read whole and in one state; otherwise 0, with the warning
-// (in use by another program, or cannot be read) and the opening ended, so that none of its
-// streams is handed out again.
-int OpeningOutcome(MDPlugin* plugin, int result);
 
 // The warning for a file another program holds.
 void WarnMdFileInUse();

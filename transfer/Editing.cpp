@@ -123,17 +123,16 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
         return 0;
     }
     core::NewText text;
-    text.element = plugin.EditPath;
+    text.element = plugin.Edited().Path();
     text.bytes.assign(reinterpret_cast<const char*>(zip.data() + deflate.offset), deflate.length);
     text.packed = true;
-    text.asRead = &plugin.EditStored;
+    text.asRead = &plugin.Edited().Stored();
     // The save holds the file exclusively: the panel's own opening lets it go first, and hands
     // it the tree it read, of use while the file is still in the opening's state.
-    const KnownTree known{plugin.Storage.File(), plugin.Storage.SharedElements()};
-    plugin.EditStream = nullptr;
-    plugin.Storage.Close();
+    const KnownTree known{plugin.Opening().Storage.File(), plugin.Opening().Storage.SharedElements()};
+    plugin.CloseOpening();
     core::Stored stored;
-    const core::Result r = core::StoreTexts(file, plugin.EditFile, {text}, &stored, &known);
+    const core::Result r = core::StoreTexts(file, plugin.Edited().File(), {text}, &stored, &known);
     if (r != core::Result::Ok) {
         WarnNotStored(r);
         return 0;
@@ -141,10 +140,8 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     // Opened for reading, by the full path: the new version. The opening takes the file's new
     // identity, size and write time as its own, so the reads that follow do not take the
     // panel's own save for another's change; the next save checks against the new file.
-    ReopenMdFile(&plugin);
-    plugin.EditFile = stored.state;
-    plugin.EditStored = std::move(stored.streams.front());
-    if (plugin.Storage.IsOpen()) plugin.EditStream = plugin.Storage.OpenStream(plugin.EditPath);
+    plugin.Reopen();
+    plugin.EditSaved(stored.state, std::move(stored.streams.front()));
     return 1;
 }
 
@@ -163,7 +160,7 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
     const PluginPanelItem& item = items[0];
     IStream* stream = ItemStream(plugin, item, plugin.Level(), plugin.ObjectId());
     if (!stream) return 0;
-    ElementPath where = *plugin.Storage.PathOf(stream);
+    ElementPath where = *plugin.Opening().Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.
     FolderIdentity folder = IdentifyFolder(destPath);
     if (!folder.known) {
@@ -173,8 +170,8 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
     // What the file holds now: a save refuses to go over a text changed since.
     std::vector<uint8_t> stored;
     if (!ReadWholeStream(stream, stored)) {
-        plugin.Storage.NoteFailedRead();
-        OpeningOutcome(&plugin, 1);  // told: in use, or cannot be read
+        plugin.NoteFailedRead();
+        plugin.OpeningOutcome(1);  // told: in use, or cannot be read
         return 0;
     }
     if (!ExtractText(plugin, item, stream, destPath)) return 0;
@@ -183,12 +180,7 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
         WarnCannotWriteDestination();
         return 0;
     }
-    plugin.EditStored = std::move(stored);
-    plugin.EditStream = stream;
-    plugin.EditPath = std::move(where);
-    plugin.EditFileName = item.cFileName;
-    plugin.EditFolder = folder;
-    plugin.EditFile = plugin.Storage.File();
+    plugin.Edit(EditedText(std::move(where), item.cFileName, folder, plugin.Opening().Storage.File(), std::move(stored)));
     return 1;
 }
 
@@ -200,19 +192,20 @@ int PutPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
         return 0;
     }
     const char* name = BaseName(items[0].cFileName);
-    if (plugin.EditPath.empty() || plugin.EditFileName.empty() || std::strcmp(name, plugin.EditFileName.c_str()) != 0) {
+    const EditedText& edited = plugin.Edited();
+    if (edited.Path().empty() || edited.FileName().empty() || std::strcmp(name, edited.FileName().c_str()) != 0) {
         // A file the panel did not extract for editing. One of a text's name came from elsewhere;
         // any other is a new text (Shift+F4 makes one), and a text of the MD file lives only where
         // the configuration's metadata gives it a place.
         ShowWarning(kMsgPluginName, plugin.Texts().Lists(plugin.Level(), plugin.ObjectId(), name) ? kMsgNotSaved : kMsgNewText);
         return 0;  // the host keeps the user's file
     }
-    if (!plugin.EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {
+    if (!edited.Folder().SameAs(IdentifyFolderOf(items[0].cFileName))) {
         // A file of that name from an earlier edit: its text is not the one extracted last.
         WarnNotSaved();
         return 0;
     }
-    if (IsReadOnlyText(plugin.EditPath)) {
+    if (IsReadOnlyText(edited.Path())) {
         WarnReadOnlyText();  // the host keeps the user's file
         return 0;
     }

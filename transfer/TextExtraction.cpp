@@ -47,8 +47,9 @@ void WarnCannotWriteDestination() {
 IStream* ItemStream(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
     const PanelText* text = plugin.Texts().Of(item, level, objectId);
     if (!text) return nullptr;
-    if ((!plugin.Storage.IsOpen() || plugin.Storage.Outcome() != S_OK) && ReopenMdFile(&plugin) != S_OK) return nullptr;
-    return plugin.Storage.OpenStream(text->path);
+    const StorageSession& opened = plugin.Opening().Storage;
+    if ((!opened.IsOpen() || opened.Outcome() != S_OK) && plugin.Reopen() != S_OK) return nullptr;
+    return plugin.OpenStream(text->path);
 }
 
 namespace {
@@ -58,10 +59,10 @@ namespace {
 int ExtractPrefixed(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
     std::vector<uint8_t> text;
     if (!ReadPrefixedItem(stream, text)) {
-        OpeningOutcome(&plugin, 1);  // a read cut by a change of the file is told as such
+        plugin.OpeningOutcome(1);  // a read cut by a change of the file is told as such
         return 0;
     }
-    if (!OpeningOutcome(&plugin, 1)) return 0;
+    if (!plugin.OpeningOutcome(1)) return 0;
     return WritePrefixedText(item, text, destPath);
 }
 
@@ -71,8 +72,8 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     if (IsPrefixedTextStream(stream)) return ExtractPrefixed(plugin, item, stream, destPath);
     std::vector<uint8_t> data;
     const bool read = ReadWholeStream(stream, data);
-    if (!read) plugin.Storage.NoteFailedRead();
-    if (!OpeningOutcome(&plugin, 1)) return 0;
+    if (!read) plugin.NoteFailedRead();
+    if (!plugin.OpeningOutcome(1)) return 0;
     // The unzip library runs with destPath current: a relative envelope path would then name
     // a file in a folder below it.
     char folder[kHostPathChars];

@@ -29,7 +29,7 @@ void WarnCannotWriteDestination();
 // stream's own name (another for a text shown under that name), and removed again once the text
 // is out. A layout or the metadata text goes out without one (WritePrefixedText). A failed unzip, and an envelope that cannot be written, are told in
 // a warning. The stream is one of the plugin's current opening: its bytes count only when the
-// opening's outcome says they were read whole, in one state of the file (OpeningOutcome warns
+// opening's outcome says they were read whole, in one state of the file (MDPlugin::OpeningOutcome warns
 // otherwise, and nothing is written).
 int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath);
 

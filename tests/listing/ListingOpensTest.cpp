@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         if (items_) FreeItemArray(items_);
-        plugin_.Storage.Close();
+        plugin_.CloseOpening();
         g_Module = ModuleState{};
     }
 
@@ -115,10 +115,10 @@ TEST_F(ListingOpens, RootOfAFileWhoseTextsAreAllShownOpensTheMetadataAndItsOwnTe
     EXPECT_TRUE(HasFolderOfLevel(kAccountingLevel));
     // The three texts, the configuration form's layout and the metadata text.
     EXPECT_EQ(Files(), 5u);
-    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+    EXPECT_EQ(Keys(plugin_.Opening().Storage.OpenedStreams()),
               Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm, kConfigurationLayout}));
     // The file's tree is there all the same: the 48 objects' texts and the rest.
-    EXPECT_GT(plugin_.Storage.Elements().StreamsNamed(L"MD programm TEXT").size(), 48u * 2);
+    EXPECT_GT(plugin_.Opening().Storage.Elements().StreamsNamed(L"MD programm TEXT").size(), 48u * 2);
 }
 
 TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone) {
@@ -128,12 +128,12 @@ TEST_F(ListingOpens, OtherTextsAreFoundWithoutOpeningAndListedByOpeningThemAlone
     Offer(config);
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
-    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+    EXPECT_EQ(Keys(plugin_.Opening().Storage.OpenedStreams()),
               Keys({kMetadata, kGlobalModule, kDescription, kConfigurationForm, kConfigurationLayout}));
 
     EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kOtherTextsLevel, 0, i, n); }),
               (std::vector<std::string>{"Mystery_Number5", "SubList_Number99"}));
-    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+    EXPECT_EQ(Keys(plugin_.Opening().Storage.OpenedStreams()),
               Keys({{L"Mystery", L"Mystery_Number5", L"WorkBook", L"MD Programm text"},
                     {L"SubList", L"SubList_Number99", L"WorkBook", L"MD Programm text"}}));
 }
@@ -146,14 +146,14 @@ TEST_F(ListingOpens, TheFolderOfOtherTextsFollowsTheFileAsItChanges) {
         List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
         EXPECT_FALSE(HasFolderOfLevel(kOtherTextsLevel)) << round;
     }
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     config.extraStreams = {{"Mystery/Mystery_Number5/WorkBook/MD Programm text", host::StoredText("// вид")}};
     Offer(config);
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
     EXPECT_TRUE(HasFolderOfLevel(kOtherTextsLevel));
     EXPECT_EQ(List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kOtherTextsLevel, 0, i, n); }),
               (std::vector<std::string>{"Mystery_Number5"}));
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     config.extraStreams.clear();
     Offer(config);
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
@@ -216,7 +216,7 @@ TEST_F(ListingOpens, TwoThreadsListingTwoFilesAtOnceEachGetTheirOwnRoot) {
     other.join();
     EXPECT_EQ(wrong[0], 0);
     EXPECT_EQ(wrong[1], 0);
-    for (MDPlugin& plugin : plugins) plugin.Storage.Close();
+    for (MDPlugin& plugin : plugins) plugin.CloseOpening();
 }
 
 // The host's find runs on a thread of its own that ends with the find: what a listing keeps for
@@ -252,7 +252,7 @@ TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
     const std::wstring id = std::to_wstring(catalog), form = std::to_wstring(catalog + 1000);
     // The four texts and the layouts of the three forms among them.
     EXPECT_EQ(Files(), 7u);
-    EXPECT_EQ(Keys(plugin_.Storage.OpenedStreams()),
+    EXPECT_EQ(Keys(plugin_.Opening().Storage.OpenedStreams()),
               Keys({{L"Subconto", L"Subconto_Number" + id, L"WorkBook", L"MD Programm text"},
                     {L"Subconto", L"Subconto_Number" + id, L"WorkBook", L"Dialog Stream"},
                     {L"SubFolder", L"SubFolder_Number" + id, L"WorkBook", L"MD Programm text"},
@@ -267,7 +267,7 @@ TEST_F(ListingOpens, AnObjectListingOpensItsOwnTextsAlone) {
 TEST_F(ListingOpens, TheFilesTreeAnswersWithoutCaseAndByKind) {
     Offer(EveryTextShown());
     List([&](PluginPanelItem** i, int* n) { return plugin_.ListFolder(kRootLevel, 0, i, n); });
-    const ElementTree& tree = plugin_.Storage.Elements();
+    const ElementTree& tree = plugin_.Opening().Storage.Elements();
     EXPECT_TRUE(tree.HasStream({L"METADATA", L"MAIN METADATA STREAM"}));
     EXPECT_TRUE(tree.HasStream({L"typedtext", L"moduletext_number1", L"md programm text"}));
     EXPECT_TRUE(tree.HasStorage({L"TypedText"}));
@@ -290,9 +290,9 @@ TEST_F(ListingOpens, TheFilesTreeAnswersWithoutCaseAndByKind) {
     }
     EXPECT_EQ(global, 1u);
     // Nothing once the file is closed.
-    plugin_.Storage.Close();
-    EXPECT_EQ(plugin_.Storage.Elements().Size(), 0u);
-    EXPECT_FALSE(plugin_.Storage.Elements().HasStorage({L"TypedText"}));
+    plugin_.CloseOpening();
+    EXPECT_EQ(plugin_.Opening().Storage.Elements().Size(), 0u);
+    EXPECT_FALSE(plugin_.Opening().Storage.Elements().HasStorage({L"TypedText"}));
 }
 
 }  // namespace

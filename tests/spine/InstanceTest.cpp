@@ -63,9 +63,10 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     EXPECT_STREQ(p->OpenDir(), files_.Path().c_str());
     EXPECT_EQ(p->PluginDir(), plugins_.Path() + "\\");
     EXPECT_STREQ(p->CurDir(), "");
-    EXPECT_EQ(p->MetadataText, nullptr);
-    EXPECT_FALSE(p->Storage.IsOpen());
-    EXPECT_EQ(p->EditStream, nullptr);
+    EXPECT_EQ(p->Opening().MetadataText, nullptr);
+    EXPECT_FALSE(p->Opening().Storage.IsOpen());
+    EXPECT_TRUE(p->Edited().Path().empty());
+    EXPECT_TRUE(p->Edited().FileName().empty());
     EXPECT_EQ(p->Level(), 0);
     EXPECT_EQ(p->ObjectId(), 0u);
     ASSERT_NE(p->Archiver(), nullptr);

@@ -57,9 +57,8 @@ protected:
         ASSERT_TRUE(host::WriteMdFile(config, file_));
         original_ = StreamBytes(file_, kGlobalModule);
         ASSERT_TRUE(plugin_.Place(file_.c_str(), md_.Path().c_str()));
-        plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
-        plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
-        ASSERT_TRUE(plugin_.EditFile.valid);
+        extractedFrom_ = IdentifyMdFile(&plugin_);  // as an extraction from this file takes it
+        ASSERT_TRUE(extractedFrom_.valid);
         plugin_.UseArchiver(std::make_unique<CInfoZip>(DistDir() + "\\"));
         ASSERT_EQ(plugin_.Archiver()->LoadZipLibrary(), 1);
         ASSERT_EQ(plugin_.Archiver()->LoadUnzipLibrary(), 1);
@@ -68,9 +67,17 @@ protected:
         startDir_ = dir;
     }
     void TearDown() override {
-        plugin_.Storage.Close();
+        plugin_.CloseOpening();
         SetCurrentDirectoryA(startDir_.c_str());
         SetFileApisToANSI();
+    }
+
+    // The panel as an extraction of the text at the path into edit_ under the name leaves it:
+    // from the file as SetUp made it, with the text's bytes then (or the ones given).
+    void Extracted(const ElementPath& path, const std::string& name) { Extracted(path, name, original_); }
+    void Extracted(const ElementPath& path, const std::string& name, const std::string& stored) {
+        plugin_.Edit(EditedText(path, name, IdentifyFolder(edit_.Path().c_str()), extractedFrom_,
+                                std::vector<uint8_t>(stored.begin(), stored.end())));
     }
 
     int Put(const std::string& name, int opMode = OPM_EDIT) {
@@ -84,6 +91,7 @@ protected:
     ScratchFolder edit_;
     std::string file_;
     std::string original_;
+    FileState extractedFrom_;
     std::string startDir_;
     MDPlugin plugin_;
 };
@@ -94,9 +102,11 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     ASSERT_EQ(item.PackSize, original_.size());
     const std::string name = item.cFileName;
     ASSERT_EQ(GetPanelFiles(plugin_, const_cast<PluginPanelItem*>(&item), 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_NE(plugin_.EditStream, nullptr);
-    EXPECT_EQ(plugin_.EditPath, kGlobalModule);
-    EXPECT_EQ(plugin_.EditFileName, name);
+    EXPECT_EQ(plugin_.Edited().Path(), kGlobalModule);
+    EXPECT_EQ(plugin_.Edited().FileName(), name);
+    EXPECT_TRUE(plugin_.Edited().Folder().SameAs(IdentifyFolder(edit_.Path().c_str())));
+    EXPECT_TRUE(SameFileState(plugin_.Edited().File(), extractedFrom_));
+    EXPECT_EQ(std::string(plugin_.Edited().Stored().begin(), plugin_.Edited().Stored().end()), original_);
     std::string text;
     ASSERT_TRUE(host::ReadWholeFile(edit_.File(name), text));
     EXPECT_EQ(text, Inflated(original_));
@@ -105,8 +115,8 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     other.UserData = 0x4321;
     CopyText(other.cFileName, "H");
     EXPECT_EQ(GetPanelFiles(plugin_, &other, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 0);
-    EXPECT_EQ(plugin_.EditPath, kGlobalModule);
-    EXPECT_EQ(plugin_.EditFileName, name);
+    EXPECT_EQ(plugin_.Edited().Path(), kGlobalModule);
+    EXPECT_EQ(plugin_.Edited().FileName(), name);
 }
 
 // An item may carry the number of another text (one the host made, or had from elsewhere): here
@@ -136,7 +146,7 @@ TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwn
     stale.UserData = documentItem.UserData;  // the other text's number
     ASSERT_EQ(plugin_.Level(), kRootLevel);
     ASSERT_EQ(GetPanelFiles(plugin_, &stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_EQ(plugin_.EditPath, rootDescription);
+    EXPECT_EQ(plugin_.Edited().Path(), rootDescription);
 }
 
 TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing) {
@@ -148,7 +158,7 @@ TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing)
     const std::string dest = edit_.Path() + "\\";
     ASSERT_EQ(GetPanelFiles(plugin_, items, 2, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{first});
-    EXPECT_EQ(plugin_.EditFileName, first);
+    EXPECT_EQ(plugin_.Edited().FileName(), first);
     EXPECT_EQ(GetPanelFiles(plugin_, items, 0, 0, dest.c_str(), OPM_SILENT | OPM_EDIT), 0);
 }
 
@@ -165,17 +175,15 @@ TEST_F(EditingCore, ARelativeDestinationIsAFolderBelowTheCurrentDirectory) {
 }
 
 TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
-    plugin_.EditPath = kGlobalModule;
-    plugin_.EditFileName = "G";
-    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    Extracted(kGlobalModule, "G");
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
-    ASSERT_FALSE(plugin_.Storage.IsOpen());
+    ASSERT_FALSE(plugin_.Opening().Storage.IsOpen());
     EXPECT_EQ(Put("G"), 1);
-    EXPECT_TRUE(plugin_.Storage.IsOpen());  // the new version, opened for reading
+    EXPECT_TRUE(plugin_.Opening().Storage.IsOpen());  // the new version, opened for reading
     // The saved file's folder is still current, and only the saved file is in it.
     EXPECT_EQ(host::CurrentDirectory(), edit_.Path());
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     EXPECT_EQ(Inflated(StreamBytes(file_, kGlobalModule)), "Перем Б;\r\n");
 }
 
@@ -183,22 +191,22 @@ TEST_F(EditingCore, ASaveReopensTheFileWhenNoListingHoldsItOpen) {
 // its own, so its next read and its next save go through, while a file another program puts
 // there afterwards is still refused.
 TEST_F(EditingCore, AfterASaveThePanelsOwnNewVersionIsTakenAndAnotherProgramsIsNot) {
-    plugin_.EditPath = kGlobalModule;
-    plugin_.EditFileName = "G";
-    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    Extracted(kGlobalModule, "G");
     const FileState before = IdentifyMdFile(&plugin_);
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
     ASSERT_EQ(Put("G"), 1);
     EXPECT_FALSE(SameFile(IdentifyMdFile(&plugin_), before));
-    EXPECT_TRUE(SameFile(plugin_.EditFile, IdentifyMdFile(&plugin_)));
+    EXPECT_TRUE(SameFile(plugin_.Edited().File(), IdentifyMdFile(&plugin_)));
     const std::string saved = StreamBytes(file_, kGlobalModule);
-    EXPECT_EQ(std::string(plugin_.EditStored.begin(), plugin_.EditStored.end()), saved);
-    // The end of the host's call lets the file go; the stream takes the new version again.
-    plugin_.Storage.ReleaseFile();
-    ASSERT_NE(plugin_.EditStream, nullptr);
+    EXPECT_EQ(std::string(plugin_.Edited().Stored().begin(), plugin_.Edited().Stored().end()), saved);
+    // The end of the host's call lets the file go; the panel's opening takes the new version again.
+    IStream* stream = plugin_.OpenStream(kGlobalModule);
+    plugin_.EndCall();
+    ASSERT_NE(stream, nullptr);
     std::vector<uint8_t> through;
-    ASSERT_TRUE(ReadWholeStream(plugin_.EditStream, through));
+    ASSERT_TRUE(ReadWholeStream(stream, through));
     EXPECT_EQ(std::string(through.begin(), through.end()), saved);
+    EXPECT_EQ(plugin_.Opening().Storage.Outcome(), S_OK);
 
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем В;\r\n"));
     ASSERT_EQ(Put("G"), 1);
@@ -210,7 +218,7 @@ TEST_F(EditingCore, AfterASaveThePanelsOwnNewVersionIsTakenAndAnotherProgramsIsN
     config.globalModule = "Перем Чужая;\r\n";
     ASSERT_TRUE(host::WriteMdFile(config, theirs));
     const std::string theirText = StreamBytes(theirs, kGlobalModule);
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     ASSERT_TRUE(MoveFileExA(theirs.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING));
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Г;\r\n"));
     EXPECT_EQ(Put("G"), 0);
@@ -220,32 +228,27 @@ TEST_F(EditingCore, AfterASaveThePanelsOwnNewVersionIsTakenAndAnotherProgramsIsN
 // Nothing holds the file while its text is edited: a save over a text another program changed
 // since the extraction would lose that change, and is refused.
 TEST_F(EditingCore, ASaveOverATextChangedSinceItWasExtractedIsRefused) {
-    plugin_.EditPath = kGlobalModule;
-    plugin_.EditFileName = "G";
-    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
+    Extracted(kGlobalModule, "G", std::string("\x03\x00", 2));  // another text's bytes
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
-    plugin_.EditStored = {0x03, 0x00};  // another text's bytes
     EXPECT_EQ(Put("G"), 0);
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
 }
 
 TEST_F(EditingCore, ASaveWhoseTextCannotBeReachedIsAFailure) {
     ASSERT_TRUE(host::WriteWholeFile(edit_.File("G"), "Перем Б;\r\n"));
-    plugin_.EditFileName = "G";
-    plugin_.EditFolder = IdentifyFolder(edit_.Path().c_str());
     // The text is gone from the file.
-    plugin_.EditPath = {L"TypedText", L"ModuleText_Number9", L"MD Programm text"};
+    Extracted({L"TypedText", L"ModuleText_Number9", L"MD Programm text"}, "G");
     EXPECT_EQ(Put("G"), 0);
     // The file itself cannot be opened any more.
-    plugin_.EditPath = kGlobalModule;
-    plugin_.Storage.Close();
+    Extracted(kGlobalModule, "G");
+    plugin_.CloseOpening();
     ASSERT_TRUE(MoveFileA(file_.c_str(), md_.File("MOVED.MD").c_str()));
     EXPECT_EQ(Put("G"), 0);
     ASSERT_TRUE(MoveFileA(md_.File("MOVED.MD").c_str(), file_.c_str()));
     EXPECT_EQ(host::FilesIn(edit_.Path()), std::vector<std::string>{"G"});
-    plugin_.Storage.Close();
+    plugin_.CloseOpening();
     EXPECT_EQ(StreamBytes(file_, kGlobalModule), original_);
 }
 

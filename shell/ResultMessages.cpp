@@ -4,17 +4,20 @@
 
 ResultMessage MessageOf(core::Result result, ResultOf of) {
     using core::Result;
+    const ResultMessage notSaved{kMsgPluginName, kMsgNotSaved};
     switch (result) {
         case Result::Ok:
             return {kMsgPluginName, kMessageCount};
         case Result::InUse:
-        case Result::Changed:  // another program wrote it while it was read
             return {kMsgMdFileTitle, kMsgInUseByProgram};
+        case Result::Changed:
+            return of == ResultOf::Save ? ResultMessage{kMsgPluginName, kMsgReplaced}
+                                        : ResultMessage{kMsgMdFileTitle, kMsgInUseByProgram};
         case Result::Damaged:
             return of == ResultOf::Text ? ResultMessage{kMsgPluginName, kMsgUnzipFailed}
                                         : ResultMessage{kMsgMdFileTitle, kMsgMdFileDamaged};
         case Result::Unreadable:
-            return {kMsgMdFileTitle, kMsgMdFileUnreadable};
+            return of == ResultOf::Save ? notSaved : ResultMessage{kMsgMdFileTitle, kMsgMdFileUnreadable};
         case Result::ReadOnlyFile:
             return {kMsgPluginName, kMsgMdFileReadOnly};
         case Result::ReadOnlyText:
@@ -22,7 +25,11 @@ ResultMessage MessageOf(core::Result result, ResultOf of) {
         case Result::NoRoom:
             return {kMsgPluginName, kMsgNoRoom};
         case Result::NotStored:
-            return {kMsgPluginName, kMsgNotSaved};
+            return notSaved;
+        case Result::TextChanged:
+            return {kMsgPluginName, kMsgChangedMeanwhile};
+        case Result::CannotOpen:
+            break;
         case Result::NoFile:
         case Result::SwitchedOff:
         case Result::NameNotTaken:
@@ -30,7 +37,7 @@ ResultMessage MessageOf(core::Result result, ResultOf of) {
         case Result::NotCompound:
         case Result::NoMetadata:
         case Result::NotListed:
-        case Result::CannotOpen:
+            if (of == ResultOf::Save) return notSaved;
             break;
     }
     return {kMsgMdFileTitle, kMsgCannotOpenMdFile};

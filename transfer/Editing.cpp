@@ -22,6 +22,7 @@
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
+#include "shell/ResultMessages.h"
 #include "transfer/CopyOut.h"
 #include "transfer/Editing.h"
 #include "transfer/PrefixedExtraction.h"
@@ -35,10 +36,6 @@ const char kZipName[] = "MD Programm text.zip";
 
 void WarnZipFailed() { ShowWarning(kMsgPluginName, kMsgZipFailed); }
 void WarnNotSaved() { ShowWarning(kMsgPluginName, kMsgNotSaved); }
-void WarnNoRoom() { ShowWarning(kMsgPluginName, kMsgNoRoom); }
-void WarnReadOnly() { ShowWarning(kMsgPluginName, kMsgMdFileReadOnly); }
-void WarnChangedMeanwhile() { ShowWarning(kMsgPluginName, kMsgChangedMeanwhile); }
-void WarnReplaced() { ShowWarning(kMsgPluginName, kMsgReplaced); }
 
 // The zip library's zip of the saved file, read whole; false when it cannot be read.
 bool ReadZip(const char* path, std::vector<uint8_t>& bytes) {
@@ -63,21 +60,6 @@ struct ZipRemover {
     ~ZipRemover() { DeleteFileA(path); }
 };
 
-// Says why a save of the core's did not go through; the host keeps the user's file.
-void WarnNotStored(core::Result r) {
-    switch (r) {
-        case core::Result::ReadOnlyFile: WarnReadOnly(); break;
-        case core::Result::ReadOnlyText: WarnReadOnlyText(); break;
-        case core::Result::InUse: WarnMdFileInUse(); break;  // a later save may go through
-        case core::Result::Changed: WarnReplaced(); break;
-        case core::Result::TextChanged: WarnChangedMeanwhile(); break;
-        case core::Result::NoRoom: WarnNoRoom(); break;
-        case core::Result::Damaged: ShowWarning(kMsgMdFileTitle, kMsgMdFileDamaged); break;
-        case core::Result::CannotOpen: ShowWarning(kMsgMdFileTitle, kMsgCannotOpenMdFile); break;
-        default: WarnNotSaved(); break;
-    }
-}
-
 // Has the zip library compress the saved file and stores the deflate data of its zip as the
 // text that was extracted, reached again by its place in the MD file, through the core's save
 // (the one zindle's put and import make): a copy of the file's bytes with the stream changed,
@@ -86,7 +68,7 @@ void WarnNotStored(core::Result r) {
 int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     // The attribute says so even where the platform would let the write through.
     if (MdFileMarkedReadOnly(&plugin)) {
-        WarnReadOnly();  // the host keeps the user's file
+        WarnOf(core::Result::ReadOnlyFile, ResultOf::Save);  // the host keeps the user's file
         return 0;
     }
     char currentDir[kHostPathChars];
@@ -134,7 +116,7 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     core::Stored stored;
     const core::Result r = core::StoreTexts(file, plugin.Edited().File(), {text}, &stored, &known);
     if (r != core::Result::Ok) {
-        WarnNotStored(r);
+        WarnOf(r, ResultOf::Save);  // the host keeps the user's file
         return 0;
     }
     // Opened for reading, by the full path: the new version. The opening takes the file's new

@@ -1,6 +1,6 @@
 // What the panel tells of each result of the core, in the installed language files: every result
-// has its warning, in English and in Russian, and the read of one text tells a damaged text apart
-// from a damaged file.
+// has its warning, in English and in Russian, the read of one text tells a damaged text apart
+// from a damaged file, and a save tells a file replaced since the extraction apart from one in use.
 #include <string>
 
 #include "core/Result.h"
@@ -37,6 +37,20 @@ const Case kCases[] = {
      "Zindle: There is not enough room on the disk for the new version of the MD file: the text was not saved.",
      "На диске не хватает места для новой версии MD-файла: текст не сохранён."},
     {Result::NotStored, ResultOf::File, "Zindle: The text was not saved.", "Текст не сохранён."},
+    // A save's results, as F4's save tells them.
+    {Result::Changed, ResultOf::Save,
+     "Zindle: The MD file was replaced or deleted since the text was extracted: the text was not saved.",
+     "MD-файл заменён или удалён после извлечения текста: текст не сохранён."},
+    {Result::TextChanged, ResultOf::Save,
+     "Zindle: The text was changed in the MD file since it was extracted: the text was not saved.",
+     "Текст в MD-файле изменился после того, как был извлечён: текст не сохранён."},
+    {Result::InUse, ResultOf::Save, "MD File: The MD file is in use by another program.", "MD-файл занят другой программой."},
+    {Result::Damaged, ResultOf::Save, "MD File: The MD file is damaged.", "MD-файл повреждён."},
+    {Result::CannotOpen, ResultOf::Save, "MD File: Can't open MD file.", "Не удалось открыть MD-файл."},
+    {Result::ReadOnlyFile, ResultOf::Save, "Zindle: The MD file is read-only: the text was not saved.",
+     "MD-файл только для чтения: текст не сохранён."},
+    {Result::Unreadable, ResultOf::Save, "Zindle: The text was not saved.", "Текст не сохранён."},
+    {Result::NoFile, ResultOf::Save, "Zindle: The text was not saved.", "Текст не сохранён."},
 };
 
 std::string Said(const host::LanguageFile& language, const ResultMessage& message) {
@@ -62,8 +76,8 @@ TEST(ResultMessages, EachResultReadsAsItsWarningInEnglishAndInRussian) {
 // Every result but Ok says something, and Ok nothing.
 TEST(ResultMessages, OnlyOkSaysNothing) {
     EXPECT_EQ(MessageOf(Result::Ok).line, kMessageCount);
-    for (int r = static_cast<int>(Result::NoFile); r <= static_cast<int>(Result::NotStored); ++r) {
-        for (const ResultOf of : {ResultOf::File, ResultOf::Text}) {
+    for (int r = static_cast<int>(Result::NoFile); r <= static_cast<int>(Result::TextChanged); ++r) {
+        for (const ResultOf of : {ResultOf::File, ResultOf::Text, ResultOf::Save}) {
             const ResultMessage message = MessageOf(static_cast<Result>(r), of);
             EXPECT_LT(message.line, kMessageCount) << r;
             EXPECT_TRUE(message.title == kMsgPluginName || message.title == kMsgMdFileTitle) << r;

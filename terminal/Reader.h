@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Reading.h"
+#include "core/Search.h"
 #include "terminal/FileState.h"
 #include "terminal/Session.h"
 
@@ -33,6 +34,12 @@ public:
     // The text's bytes as F5 writes them.
     std::string ReadText(const PanelPath& path);
     const std::string& Shown() const { return shown_; }
+    // For a search on the core (core/Search.h): the opening, the scope of a folder reached as
+    // List reaches it, and a failure of the pass told as Walk and ReadText tell theirs.
+    core::Reading& Core() { return reading_; }
+    core::SearchScope ScopeOf(const PanelPath& folder);
+    void NotListed(core::Result why, const PanelPath& folder);
+    Failure NotRead(core::Result why, const PanelPath& text);
     // A layout or the metadata text: the plugin takes no save into it.
     bool IsReadOnlyText(const PanelPath& path);
     // The texts (path, bytes as F4's file holds them) stored as one save: every one of them or

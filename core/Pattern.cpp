@@ -1,10 +1,10 @@
-#include "terminal/Pattern.h"
+#include "core/Pattern.h"
 
 #include <stdexcept>
 
-#include <windows.h>
+#include "core/Letters.h"
 
-namespace zhost {
+namespace core {
 
 namespace {
 
@@ -12,11 +12,8 @@ const wchar_t kWordClass[] = L"w";
 // Characters that are syntax in ECMAScript: escaped when the user meant them literally.
 const std::wstring kSyntax = L"^$\\.*+?()[]{}|/";
 
-std::string Narrow(wchar_t c) {
-    char buf[8];
-    int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, buf, sizeof buf, nullptr, nullptr);
-    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
-}
+// A character for a reason's text: an ASCII one as it is (the escapes and brackets named are).
+std::string Narrow(wchar_t c) { return c > 0 && c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("?"); }
 
 // A bracket expression from its '[' at `at`: POSIX rules (a first ']' is a member, a backslash is
 // itself, [:class:] [=x=] [.x.] as they are). Returns the index after its ']'.
@@ -54,7 +51,7 @@ size_t Bracket(const std::wstring& in, size_t at, std::wstring& out) {
 
 bool WordTraits::isctype(wchar_t c, char_class_type f) const {
     static const char_class_type word = std::regex_traits<wchar_t>().lookup_classname(kWordClass, kWordClass + 1);
-    if (f == word) return c == L'_' || IsCharAlphaNumericW(c);
+    if (f == word) return IsWordChar(c);
     return std::regex_traits<wchar_t>::isctype(c, f);
 }
 
@@ -100,6 +97,16 @@ std::wstring EcmaFromExtended(const std::wstring& in) {
     return out;
 }
 
+namespace {
+
+std::wstring FoldedLiteral(const std::wstring& pattern) {
+    std::wstring out = pattern;
+    FoldInPlace(out);
+    return out;
+}
+
+}  // namespace
+
 std::wstring FoldedPattern(const std::wstring& pattern) {
     std::wstring out = pattern;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -107,20 +114,69 @@ std::wstring FoldedPattern(const std::wstring& pattern) {
             ++i;  // the escaped character keeps its case
             continue;
         }
-        CharLowerBuffW(&out[i], 1);
+        out[i] = LowerOf(out[i]);
     }
     return out;
 }
 
-GrepPattern::GrepPattern(const std::wstring& extended)
-    : regex_(EcmaFromExtended(extended), std::regex::ECMAScript | std::regex::optimize) {
-    literal_ = extended.find_first_of(L".[]()*+?{}|^$\\") == std::wstring::npos;
-    if (literal_) text_ = extended;
+namespace {
+
+std::wstring EscapedLiteral(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (kSyntax.find(c) != std::wstring::npos) out += L'\\';
+        out += c;
+    }
+    return out;
 }
 
-bool GrepPattern::Matches(const std::wstring& line) const {
-    if (literal_) return line.find(text_) != std::wstring::npos;
-    return std::regex_search(line, regex_);
+std::wstring Expression(const std::wstring& pattern, const PatternOptions& options) {
+    std::wstring e = options.regex ? EcmaFromExtended(pattern) : EscapedLiteral(pattern);
+    // A whole word ends where no word character follows; where it starts is asked at each start.
+    if (options.wholeWords) e = L"(?:" + e + L")(?!\\w)";
+    return e;
 }
 
-}  // namespace zhost
+}  // namespace
+
+Pattern::Pattern(const std::wstring& pattern, const PatternOptions& options)
+    : options_(options),
+      regex_(Expression(options.ignoreCase ? (options.regex ? FoldedPattern(pattern) : FoldedLiteral(pattern)) : pattern, options),
+             std::regex::ECMAScript | std::regex::optimize) {
+    literal_ = !options.regex || pattern.find_first_of(L".[]()*+?{}|^$\\") == std::wstring::npos;
+    if (literal_) {
+        text_ = pattern;
+        if (options.ignoreCase) FoldInPlace(text_);
+    }
+}
+
+size_t Pattern::Find(const std::wstring& line) const {
+    if (literal_) return FindLiteral(line);
+    if (options_.wholeWords) return FindWholeWordExpression(line);
+    std::match_results<std::wstring::const_iterator> m;
+    if (!std::regex_search(line.begin(), line.end(), m, regex_)) return std::wstring::npos;
+    return static_cast<size_t>(m.position(0));
+}
+
+size_t Pattern::FindLiteral(const std::wstring& line) const {
+    for (size_t at = line.find(text_); at != std::wstring::npos; at = line.find(text_, at + 1)) {
+        if (!options_.wholeWords) return at;
+        const size_t end = at + text_.size();
+        if ((at == 0 || !IsWordChar(line[at - 1])) && (end >= line.size() || !IsWordChar(line[end]))) return at;
+        if (text_.empty()) break;
+    }
+    return std::wstring::npos;
+}
+
+size_t Pattern::FindWholeWordExpression(const std::wstring& line) const {
+    std::match_results<std::wstring::const_iterator> m;
+    for (size_t at = 0; at <= line.size(); ++at) {
+        if (at > 0 && IsWordChar(line[at - 1])) continue;
+        auto flags = std::regex_constants::match_continuous;
+        if (at > 0) flags |= std::regex_constants::match_prev_avail;
+        if (std::regex_search(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(), m, regex_, flags)) return at;
+    }
+    return std::wstring::npos;
+}
+
+}  // namespace core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ConsoleInput.h"
 #include "host/Files.h"
 
 namespace host {
@@ -23,6 +24,21 @@ int WINAPI TrampolineDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y
 int WINAPI TrampolineControl(HANDLE plugin, int command, void* param) {
     return g_host->ServeControl(plugin, command, param);
 }
+
+int WINAPI TrampolineMenu(intptr_t, int, int, int, unsigned flags, const char* title, const char* bottom, const char*,
+                          const int*, int* breakCode, const FarMenuItem* items, int n) {
+    if (breakCode) *breakCode = -1;
+    return g_host->ServeMenu(flags, title, bottom, items, n);
+}
+int WINAPI TrampolineEditor(const char* file, const char* title, int, int, int, int, unsigned flags, int line, int column) {
+    return g_host->ServeEditor(file, title, flags, line, column);
+}
+int WINAPI TrampolineViewer(const char* file, const char* title, int, int, int, int, unsigned flags) {
+    return g_host->ServeViewer(file, title, flags);
+}
+// The screen is ours to keep: a handle that RestoreScreen takes back.
+HANDLE WINAPI TrampolineSaveScreen(int, int, int, int) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(1)); }
+void WINAPI TrampolineRestoreScreen(HANDLE) {}
 
 template <typename T>
 void Bind(HMODULE m, const char* name, T& slot) {
@@ -67,6 +83,8 @@ PluginHost::PluginHost(Options options) : options_(std::move(options)) {
         module_.Reset();
         return;
     }
+    // Esc reaches the plugin through the console input, as in the file manager.
+    ServeConsoleInput(m);
     if (!options_.lazyStart) Start();
 }
 
@@ -90,6 +108,11 @@ void PluginHost::Start() {
     startup_.info.Message = TrampolineMessage;
     startup_.info.GetMsg = TrampolineGetMsg;
     startup_.info.Control = TrampolineControl;
+    startup_.info.Menu = TrampolineMenu;
+    startup_.info.Editor = TrampolineEditor;
+    startup_.info.Viewer = TrampolineViewer;
+    startup_.info.SaveScreen = TrampolineSaveScreen;
+    startup_.info.RestoreScreen = TrampolineRestoreScreen;
     api_.SetStartupInfo(&startup_.info);
     CallGetPluginInfo();
 }
@@ -155,6 +178,7 @@ int PluginHost::ServeMessage(intptr_t, unsigned flags, const char* help, const c
     call.buttons = buttons;
     Messages.push_back(call);
     if (OnMessage) OnMessage(call);
+    if (buttons == 0 && ++ProgressBoxes == EscAfterProgressBoxes) QueueKey(VK_ESCAPE);
     if (buttons <= 1 || MessageAnswers.empty()) return 0;
     int answer = MessageAnswers.front();
     MessageAnswers.pop_front();
@@ -206,6 +230,55 @@ int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
         return 1;
     }
     return 0;
+}
+
+int PluginHost::ServeMenu(unsigned flags, const char* title, const char* bottom, const FarMenuItem* items, int n) {
+    MenuCall call;
+    call.flags = flags;
+    call.title = title ? title : "";
+    call.bottom = bottom ? bottom : "";
+    if (items && n > 0) call.items.assign(items, items + n);
+    for (FarMenuItem& item : call.items) item.Text[sizeof item.Text - 1] = '\0';
+    Menus.push_back(call);
+    int chosen = -1;
+    if (MenuHandler) {
+        chosen = MenuHandler(Menus.back());
+    } else if (!MenuAnswers.empty()) {
+        chosen = MenuAnswers.front();
+        MenuAnswers.pop_front();
+    }
+    // A separator is not to be chosen; nor is a line the menu does not have.
+    if (chosen < 0 || chosen >= n || items[chosen].Separator) return -1;
+    return chosen;
+}
+
+int PluginHost::ServeEditor(const char* file, const char* title, unsigned flags, int startLine, int startChar) {
+    EditorCall call;
+    call.file = file ? file : "";
+    call.title = title ? title : "";
+    call.flags = flags;
+    call.startLine = startLine;
+    call.startChar = startChar;
+    if (!ReadWholeFile(call.file, call.bytes)) {
+        Editors.push_back(call);
+        return EEC_OPEN_ERROR;
+    }
+    Editors.push_back(call);
+    if (!EditorAction) return EEC_NOT_MODIFIED;
+    std::string bytes = call.bytes;
+    EditorAction(bytes);
+    if (bytes == call.bytes) return EEC_NOT_MODIFIED;
+    return WriteWholeFile(call.file, bytes) ? EEC_MODIFIED : EEC_NOT_MODIFIED;
+}
+
+int PluginHost::ServeViewer(const char* file, const char* title, unsigned flags) {
+    EditorCall call;
+    call.file = file ? file : "";
+    call.title = title ? title : "";
+    call.flags = flags;
+    const bool there = ReadWholeFile(call.file, call.bytes);
+    Viewers.push_back(call);
+    return there ? 1 : 0;
 }
 
 Panel::Panel(PluginHost& host, HANDLE handle) : host_(host), handle_(handle) {

@@ -57,6 +57,21 @@ struct DialogAnswer {
     std::vector<std::pair<int, std::string>> setText;  // item index, text typed into it
 };
 
+// The host's menu as the plugin asked for it.
+struct MenuCall {
+    unsigned flags = 0;
+    std::string title, bottom;
+    std::vector<FarMenuItem> items;
+};
+
+// The host's editor or viewer opened on a file: the file's bytes when it opened.
+struct EditorCall {
+    std::string file, title;
+    unsigned flags = 0;
+    int startLine = 0, startChar = 0;  // as the plugin asked (the viewer: 0)
+    std::string bytes;
+};
+
 // A panel item as the host copied it.
 struct Item {
     PluginPanelItem raw{};
@@ -157,6 +172,20 @@ public:
     std::function<int(DialogCall&, FarDialogItem*, int)> DialogHandler;
     // Also prints message boxes as they come (title: line).
     std::function<void(const MessageCall&)> OnMessage;
+    // The menus shown, and the item the user takes in each (-1 is Esc), one per menu; Esc when
+    // empty. MenuHandler, when set, answers instead.
+    std::vector<MenuCall> Menus;
+    std::deque<int> MenuAnswers;
+    std::function<int(const MenuCall&)> MenuHandler;
+    // The editor opened on a file (the Editor service): EditorAction, when set, is the user's
+    // edit of its bytes, saved when it changes them (the editor then answers EEC_MODIFIED).
+    std::vector<EditorCall> Editors;
+    std::function<void(std::string& bytes)> EditorAction;
+    std::vector<EditorCall> Viewers;
+    // Esc pressed once that many boxes without buttons (a progress box) have been shown; the
+    // plugin finds it in the console input (ConsoleInput.h). -1: never.
+    int EscAfterProgressBoxes = -1;
+    int ProgressBoxes = 0;
 
     const LanguageFile& Language() const { return language_; }
 
@@ -165,6 +194,9 @@ public:
     int ServeMessage(intptr_t moduleNumber, unsigned flags, const char* help, const char* const* items, int n, int buttons);
     int ServeDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n);
     int ServeControl(HANDLE plugin, int command, void* param);
+    int ServeMenu(unsigned flags, const char* title, const char* bottom, const FarMenuItem* items, int n);
+    int ServeEditor(const char* file, const char* title, unsigned flags, int startLine, int startChar);
+    int ServeViewer(const char* file, const char* title, unsigned flags);
 
 private:
     friend class Panel;

@@ -31,7 +31,7 @@ Result Collect(Reading& reading, const Place& folder, std::vector<std::string>& 
             const Result below = Collect(reading, item.leadsTo, path, scope, events, out);
             if (below != Result::Ok) return below;
         } else if (Wanted(item, scope)) {
-            out.push_back({path, std::move(item)});
+            out.push_back({path, std::move(item), folder});
         }
         path.pop_back();
     }

@@ -27,6 +27,7 @@ struct SearchScope {
 struct SearchedText {
     std::vector<std::string> path;
     Item item;
+    Place folder;  // the folder that lists it
 };
 
 class SearchEvents {

@@ -78,6 +78,7 @@ PluginHost::PluginHost(Options options) : options_(std::move(options)) {
     Bind(m, "GetFiles", api_.GetFiles);
     Bind(m, "PutFiles", api_.PutFiles);
     Bind(m, "ProcessKey", api_.ProcessKey);
+    Bind(m, "OpenPlugin", api_.OpenPlugin);
     if (!api_.SetStartupInfo || !api_.OpenFilePlugin || !api_.GetFindData) {
         error_ = "not a plugin: " + PluginPath();
         module_.Reset();
@@ -110,7 +111,7 @@ void PluginHost::Start() {
     startup_.info.Control = TrampolineControl;
     startup_.info.Menu = TrampolineMenu;
     startup_.info.Editor = TrampolineEditor;
-    startup_.info.Viewer = TrampolineViewer;
+    startup_.info.Viewer = options_.viewerService ? TrampolineViewer : nullptr;
     startup_.info.SaveScreen = TrampolineSaveScreen;
     startup_.info.RestoreScreen = TrampolineRestoreScreen;
     api_.SetStartupInfo(&startup_.info);
@@ -148,6 +149,13 @@ std::unique_ptr<Panel> PluginHost::OpenFileWhereverCurrent(const std::string& pa
     auto panel = std::make_unique<Panel>(*this, h);
     panel->Info();  // the file manager describes the new panel before it lists it
     return panel;
+}
+
+HANDLE PluginHost::PluginMenu(int entry) {
+    if (!Loaded() || !api_.OpenPlugin) return nullptr;
+    if (!started_) Start();
+    HANDLE h = api_.OpenPlugin(OPEN_PLUGINSMENU, entry);
+    return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 
 int PluginHost::Configure() {
@@ -220,6 +228,16 @@ int PluginHost::ServeDialog(intptr_t, int x1, int y1, int x2, int y2, const char
 
 int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
     if (command != FCTL_GETPANELINFO || !param) return 0;
+    // No handle: the active panel, the one opened last; the host asks its plugin to describe it.
+    if (plugin == INVALID_HANDLE_VALUE) {
+        for (auto it = panels_.rbegin(); it != panels_.rend(); ++it) {
+            if (!(*it)->handle_) continue;
+            plugin = (*it)->handle_;
+            OpenPluginInfo described{};
+            api_.GetOpenPluginInfo(plugin, &described);
+            break;
+        }
+    }
     for (Panel* p : panels_) {
         if (p->handle_ != plugin) continue;
         auto* info = static_cast<PanelInfo*>(param);
@@ -227,6 +245,7 @@ int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
         info->PanelItems = p->shown_.data();
         info->ItemsNumber = static_cast<int>(p->shown_.size());
         info->CurrentItem = p->cursor_;
+        info->Plugin = 1;
         return 1;
     }
     return 0;
@@ -268,6 +287,11 @@ int PluginHost::ServeEditor(const char* file, const char* title, unsigned flags,
     std::string bytes = call.bytes;
     EditorAction(bytes);
     if (bytes == call.bytes) return EEC_NOT_MODIFIED;
+    // A read-only file is written when the user says so, as the host's editor asks: its
+    // attribute cleared first.
+    const DWORD attributes = GetFileAttributesA(call.file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(call.file.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     return WriteWholeFile(call.file, bytes) ? EEC_MODIFIED : EEC_NOT_MODIFIED;
 }
 

@@ -33,6 +33,7 @@ struct PluginExports {
     int(WINAPI* GetFiles)(HANDLE, PluginPanelItem*, int, int, char*, int) = nullptr;
     int(WINAPI* PutFiles)(HANDLE, PluginPanelItem*, int, int, int) = nullptr;
     int(WINAPI* ProcessKey)(HANDLE, int, unsigned int) = nullptr;  // optional
+    HANDLE(WINAPI* OpenPlugin)(int, intptr_t) = nullptr;           // optional
 };
 
 struct MessageCall {
@@ -132,6 +133,7 @@ public:
         std::string language = "English";
         intptr_t moduleNumber = kDefaultModuleNumber;
         bool lazyStart = false;  // SetStartupInfo right before the first OpenFilePlugin
+        bool viewerService = true;  // false: the Viewer entry of the services is null, as an older host's
     };
 
     explicit PluginHost(Options options);
@@ -157,6 +159,9 @@ public:
     // not always make the file's folder current (after the settings dialog, for one).
     std::unique_ptr<Panel> OpenFileWhereverCurrent(const std::string& path);
     int Configure();
+    // The host's plugin menu (F11), its entry number chosen: OpenPlugin(OPEN_PLUGINSMENU) while
+    // the panel last opened (still open) is the active one. The handle it gives; null when none.
+    HANDLE PluginMenu(int entry = 0);
     // ClosePlugin of every panel comes first; then ExitFAR and the library is freed.
     void Exit();
 
@@ -178,7 +183,8 @@ public:
     std::deque<int> MenuAnswers;
     std::function<int(const MenuCall&)> MenuHandler;
     // The editor opened on a file (the Editor service): EditorAction, when set, is the user's
-    // edit of its bytes, saved when it changes them (the editor then answers EEC_MODIFIED).
+    // edit of its bytes, saved when it changes them (the editor then answers EEC_MODIFIED; a
+    // read-only file is saved too, as when the user answers the host's question with yes).
     std::vector<EditorCall> Editors;
     std::function<void(std::string& bytes)> EditorAction;
     std::vector<EditorCall> Viewers;

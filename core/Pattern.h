@@ -31,6 +31,10 @@ public:
     // The column of the first match in the line (folded when Folds()), or npos.
     size_t Find(const std::wstring& line) const;
     bool Matches(const std::wstring& line) const { return Find(line) != std::wstring::npos; }
+    // Plain characters (folded when Folds()), found where they stand: a line holds them wherever
+    // it matches.
+    bool IsLiteral() const { return literal_; }
+    const std::wstring& LiteralText() const { return text_; }
 
 private:
     size_t FindLiteral(const std::wstring& line) const;

@@ -165,7 +165,8 @@ TEST_F(Find, MatchesAreZindleGrepsOnTheBenchFile) {
     params.timedTextBytes = 64u << 10;
     params.editTextBytes = 256u << 10;
     std::string error;
-    const std::string file = bench::EnsureFile(testing_support::TestBinDir() + "\\findcache", params, error);
+    // A cache of each test's own: ctest runs the tests side by side, and a file is made in place.
+    const std::string file = bench::EnsureFile(testing_support::TestBinDir() + "\\findcache-grep", params, error);
     ASSERT_FALSE(file.empty()) << error;
     ExpectSameAsGrep(file);
 }
@@ -257,7 +258,7 @@ TEST_F(Find, EscStopsTheSearchBetweenTextsAndTheResultsSaySo) {
     params.timedTextBytes = 64u << 10;
     params.editTextBytes = 256u << 10;
     std::string error;
-    const std::string file = bench::EnsureFile(testing_support::TestBinDir() + "\\findcache", params, error);
+    const std::string file = bench::EnsureFile(testing_support::TestBinDir() + "\\findcache-esc", params, error);
     ASSERT_FALSE(file.empty()) << error;
     auto panel = OpenPanel(file);
     ASSERT_TRUE(panel);

@@ -57,14 +57,31 @@ bool WordTraits::isctype(wchar_t c, char_class_type f) const {
 
 std::wstring EcmaFromExtended(const std::wstring& in) {
     std::wstring out;
+    bool quantified = false;  // out ends with a repetition of *, + or ?
     for (size_t i = 0; i < in.size();) {
         wchar_t c = in[i];
+        const bool after = quantified;
+        quantified = false;
         if (c == L'[') {
             i = Bracket(in, i, out);
             continue;
         }
         if (c == L'(' && i + 1 < in.size() && in[i + 1] == L'?')
             throw std::invalid_argument("'?' after '(' repeats nothing");
+        if (c == L'*' || c == L'+' || c == L'?') {
+            // A repetition of a repetition, as grep -E takes it: a*? is (a*)?, a+? is (a+)?. Made
+            // one repetition: ECMAScript would read a*? as a lazy a*, and a**, kept nested, costs
+            // the platform's engine time exponential in the line's length.
+            if (after) {
+                const wchar_t was = out.back();
+                out.back() = was == c && c != L'*' ? c : L'*';
+            } else {
+                out += c;
+            }
+            quantified = true;
+            ++i;
+            continue;
+        }
         if (c != L'\\') {
             out += c;
             ++i;

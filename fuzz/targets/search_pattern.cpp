@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.wholeWords = how & 4;
     // Short patterns: the platform's regular expressions recurse by the pattern's length.
     const std::wstring pattern = Text(in, 24);
-    std::wstring line = Text(in, 200);
+    // The platform's engine backtracks: a group like (\w*)* that fails takes time exponential in
+    // the line's length (a known limit of it, not of this code), so expressions meet short lines.
+    std::wstring line = Text(in, options.regex ? 10 : 200);
     try {
         const core::Pattern p(pattern, options);
         std::wstring folded = line;

@@ -82,6 +82,24 @@ TEST(SearchPattern, RefusesWhatGrepEDoesNotTake) {
     }
 }
 
+// grep -E repeats a repetition: a*? is (a*)?, not ECMAScript's lazy a*; a nested repetition of a
+// repetition would take the platform's engine exponential time on a line it does not match.
+TEST(SearchPattern, ARepetitionOfARepetitionIsOneRepetition) {
+    const struct {
+        const wchar_t* extended;
+        const wchar_t* ecma;
+    } cases[] = {
+        {L"a*?", L"a*"}, {L"a+?", L"a*"}, {L"a?+", L"a*"}, {L"a**", L"a*"}, {L"a++", L"a+"},
+        {L"a??", L"a?"}, {L"a+*", L"a*"}, {L"\\w*?*x", L"\\w*x"}, {L"a\\*?", L"a\\*?"}, {L"[*]+?", L"[*]*"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(core::EcmaFromExtended(k.extended), k.ecma) << testing::PrintToString(std::wstring(k.extended));
+    }
+    // Found at once, on a line it does not match.
+    EXPECT_FALSE(Matches(L"\\w*?*\\>N", L"8_xabSt9exception_and_some_more_words_after_it"));
+    EXPECT_TRUE(Matches(L"ab+?c", L"xacx"));
+}
+
 TEST(SearchPattern, FoldingLeavesEscapesAsTheyAre) {
     EXPECT_EQ(core::FoldedPattern(L"\\WКонец\\B[А-Я]\\S"), L"\\Wконец\\B[а-я]\\S");
     EXPECT_EQ(core::FoldedPattern(L"\\\\Б"), L"\\\\б");

@@ -1,4 +1,5 @@
 #include "bench/MeasureSize.h"
+#include "bench/OwnFind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -320,6 +321,8 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
     }
     std::fprintf(stderr, "bench: %d objects: whole walks of a category\n", objects);
     if (!MeasureWalks(o, b, floorName, r)) r.findWalk.failed = r.quickScan.failed = r.copyOut.failed = true;
+    std::fprintf(stderr, "bench: %d objects: the plugin's own find\n", objects);
+    MeasureOwnFind(o, host, b, floorName, r);
     host.Exit();
 
     std::fprintf(stderr, "bench: %d objects: memory of an edit\n", objects);

@@ -37,6 +37,9 @@ struct SizeResult {
     Pair findWalk, quickScan, copyOut;  // whole walks of one category
     Pair findListings, findHostPart;    // the find walk's parts: its listings, the host's own steps
     int walkTexts = 0;
+    Pair ownFind;  // the plugin's own find of the whole file (OwnFind.h)
+    int ownFindTexts = 0, ownFindHostWalkTexts = 0;
+    double ownFindHostWalkMs = 0, ownFindGrowthMb = 0;
     Memory memory;
 };
 

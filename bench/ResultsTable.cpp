@@ -21,6 +21,22 @@ struct Goal {
     std::string figures;
 };
 
+void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects);
+
+// The plugin's own find of the whole file beside its floor, the host's find walk of the same
+// panel, and the growth of the process above the panel at rest.
+void PrintOwnFind(const SizeResult& r, std::vector<Goal>& goals) {
+    PrintRow(("own find, whole file (" + std::to_string(r.ownFindTexts) + " texts) +").c_str(), r.ownFind, 2.0, goals, r.objects);
+    if (r.ownFind.failed) return;
+    const double host = r.ownFind.op.median > 0 ? r.ownFindHostWalkMs / r.ownFind.op.median : 0;
+    std::printf("  %-34s %9.0f ms, %d texts: %.1fx the own find\n", "  the host's find walk, same panel", r.ownFindHostWalkMs,
+                r.ownFindHostWalkTexts, host);
+    const bool small = r.ownFindGrowthMb <= 64.0;
+    std::printf("  %-34s %9.1f MB  %s 64 MB\n", "  own find: growth above rest", r.ownFindGrowthMb, small ? "met   <=" : "MISSED <=");
+    goals.push_back({"own find's memory at " + std::to_string(r.objects), small, ""});
+    std::printf("  %-34s\n", "  + a word found nowhere; floor: every text and layout opened, read and inflated once");
+}
+
 void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects) {
     if (p.failed) {
         std::printf("  %-34s  FAILED: %s\n", name, p.note.c_str());
@@ -80,6 +96,7 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         PrintRow(("quick view scan, reports" + walked).c_str(), r.quickScan, 1.5, goals, r.objects);
         PrintRow(("F5 of reports" + walked).c_str(), r.copyOut, 1.5, goals, r.objects);
         PrintRow("  of which the copy of the file **", r.putCopy, 0, parts, r.objects);
+        PrintOwnFind(r, goals);
         std::printf("  %-34s\n", "  PutFiles floor: the save made in a copy beside the file, flushed, renamed over it");
         std::printf("  %-34s\n", "  ^ floor: a plain copy of the file, read, written, flushed and renamed over another");
         std::printf("  %-34s\n", "  ** the copy alone: read whole and written whole, flushed; its floor CopyFileW");

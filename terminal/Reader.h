@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Reading.h"
+#include "core/Search.h"
 #include "terminal/Failure.h"
 #include "terminal/Options.h"
 #include "terminal/PanelPath.h"
@@ -37,6 +38,12 @@ public:
     // The text's bytes as F5 writes them.
     std::string ReadText(const PanelPath& path);
     const std::string& Shown() const { return shown_; }
+    // For a search on the core (core/Search.h): the opening, the scope of a folder reached as
+    // List reaches it, and a failure of the pass told as Walk and ReadText tell theirs.
+    core::Reading& Core() { return reading_; }
+    core::SearchScope ScopeOf(const PanelPath& folder);
+    void NotListed(core::Result why, const PanelPath& folder);
+    Failure NotRead(core::Result why, const PanelPath& text);
     // A layout or the metadata text: the plugin takes no save into it.
     bool IsReadOnlyText(const PanelPath& path);
     // The text's name as the panel gives it (OEM): the name of the file F4 writes it into.

@@ -71,5 +71,6 @@ enum MessageId : int {
     kMsgFindNoPanel,  // F11 while the active panel is no MD file of this plugin
     kMsgFindKept,  // the edited text that was not stored: where it is kept
     kMsgFindMenu,  // the plugin menu's entry (F11)
+    kMsgFindKey,  // Shift+F7's label on the key bar
     kMessageCount
 };

@@ -30,6 +30,8 @@ public:
     void Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit);
     size_t FoldersNotListed() const { return notListed_; }
     void ConfirmOneState();
+    // Lets go of the file until the next read: another reading of it can be made meanwhile.
+    void Release() { reading_.Release(); }
     // The text's bytes as F5 writes them.
     std::string ReadText(const PanelPath& path);
     const std::string& Shown() const { return shown_; }

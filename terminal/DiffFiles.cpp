@@ -46,9 +46,9 @@ int DiffMdFiles(const HostOptions& options, const Args& args) {
     // Both files open at once, each text of one read beside its match in the other, compared and
     // dropped. The first lets go of its file before the second is opened, so that the second
     // opening finds no one holding it (a file compared with itself).
-    Reader a(options, args[0]);
+    Reader a(options, args[0], Reader::Sizes::Untold);
     a.Release();
-    Reader b(options, args[1]);
+    Reader b(options, args[1], Reader::Sizes::Untold);
     const std::string shownA = a.Shown(), shownB = b.Shown();
     const bool absentA = !HoldsPath(a, under), absentB = !HoldsPath(b, under);
     if (absentA && absentB) throw Failure("there is no " + JoinPanelPath(under) + " in " + shownA + " or " + shownB);

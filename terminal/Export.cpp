@@ -46,7 +46,7 @@ bool HoldsText(const std::string& file, const std::string& stored, bool raw) {
 
 int Export(const HostOptions& options, const Args& args) {
     ExpectArgs("export", args, 2, 2);
-    Reader session(options, args[0]);
+    Reader session(options, args[0], Reader::Sizes::Untold);
     std::string dir = UserPath(args[1]);
     if (host::FileExists(dir)) throw Failure(ShownPath(dir) + " is a file, not a folder");
     auto texts = session.AllTexts();

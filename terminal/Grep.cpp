@@ -40,7 +40,7 @@ int Search(const HostOptions& options, const Args& args) {
     } catch (const std::exception& e) {
         throw Failure("grep: not a valid extended regular expression: " + args[0] + " (" + e.what() + ")", kTrouble);
     }
-    Reader session(options, args[1]);
+    Reader session(options, args[1], Reader::Sizes::Untold);
     auto texts = session.TextsUnder(SplitPanelPath(args.size() > 2 ? args[2] : ""));
     bool matched = false;
     size_t trouble = 0;

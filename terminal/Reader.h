@@ -21,7 +21,10 @@ public:
     using TextEntry = Session::TextEntry;
     // A folder, a missing file, a file in use and a file the plugin does not take fail here, with
     // the reasons a Session gives; so does a file whose top does not list.
-    Reader(const HostOptions& options, const std::string& mdFile);
+    // Sizes::Untold: the listings tell no text's length (its size is 0), for a command that
+    // reads every text and shows no size; each text is then inflated once, not twice.
+    enum class Sizes { Told, Untold };
+    Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes = Sizes::Told);
 
     // As Session's calls of the same names.
     std::vector<PanelEntry> List(const PanelPath& folder);

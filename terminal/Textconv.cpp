@@ -13,7 +13,7 @@ namespace zhost {
 int Textconv(const HostOptions& options, const Args& args) {
     ExpectArgs("textconv", args, 1, 1);
     if (options.raw) throw Failure("textconv: --raw does not apply: the texts are given in UTF-8", kStatusUsage);
-    Reader session(options, args[0]);
+    Reader session(options, args[0], Reader::Sizes::Untold);
     // Every folder is listed before the first text is read: one that cannot be listed leaves
     // nothing to write.
     TextSet set;

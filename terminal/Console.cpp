@@ -227,6 +227,7 @@ void WriteNow(Piece kind, const std::string& what) {
 }
 
 void Write(Piece kind, const std::string& what) {
+    if (what.empty()) return;
     if (!g_Held.on) {
         WriteNow(kind, what);
         return;
@@ -275,14 +276,27 @@ void ReleaseOutput(bool write) {
         held.spool.Close();
         return;
     }
-    for (const auto& [kind, what] : before) WriteNow(kind, what);
-    const bool whole = held.spool.Replay([dropped](uint8_t kind, uint64_t at, const std::string& what) {
+    // Pieces of one kind in a row go out together: a walk's answer is a piece per line, and each
+    // write asks the system what the stream is.
+    Piece pendingKind = Piece::OutText;
+    std::string pending;
+    auto put = [&](Piece kind, const std::string& what) {
+        if (!pending.empty() && (kind != pendingKind || pending.size() + what.size() > kHeldInMemory)) {
+            WriteNow(pendingKind, pending);
+            pending.clear();
+        }
+        pendingKind = kind;
+        pending += what;
+    };
+    for (const auto& [kind, what] : before) put(kind, what);
+    const bool whole = held.spool.Replay([&](uint8_t kind, uint64_t at, const std::string& what) {
         const Piece piece = static_cast<Piece>(kind);
         if (at < dropped && piece != Piece::ErrText) return;
-        WriteNow(piece, what);
+        put(piece, what);
     });
-    if (!whole) WriteNow(Piece::ErrText, "zindle: part of the output was lost: its temporary file could not be read back\n");
-    for (const auto& [kind, what] : after) WriteNow(kind, what);
+    if (!whole) put(Piece::ErrText, "zindle: part of the output was lost: its temporary file could not be read back\n");
+    for (const auto& [kind, what] : after) put(kind, what);
+    if (!pending.empty()) WriteNow(pendingKind, pending);
 }
 
 bool ReadAllInput(std::string& bytes) {

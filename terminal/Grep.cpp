@@ -16,12 +16,15 @@ namespace {
 
 constexpr int kNoMatch = 1;
 
-// Matched over UTF-16, so that '.' and classes take whole Cyrillic letters; -i folds both
-// sides to lower case as Windows folds them (Cyrillic too).
-std::wstring Wide(const std::string& utf8, bool fold) {
-    std::wstring w = WideFromUtf8(utf8);
-    if (fold && !w.empty()) CharLowerBuffW(&w[0], static_cast<DWORD>(w.size()));
-    return w;
+// A line of a text that converts (Converts below), as UTF-16: matched so, that '.' and classes
+// take whole Cyrillic letters; -i folds both sides to lower case as Windows folds them.
+void DecodeLine(const char* line, size_t size, std::wstring& wide) {
+    wide.clear();
+    if (size == 0) return;
+    const int n = MultiByteToWideChar(kMdCodePage, 0, line, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return;
+    wide.resize(static_cast<size_t>(n));
+    MultiByteToWideChar(kMdCodePage, 0, line, static_cast<int>(size), &wide[0], n);
 }
 
 // Whether the stored bytes are text of the MD file's code page, asked without converting them.
@@ -60,21 +63,27 @@ int Search(const HostOptions& options, const Args& args) {
             ++trouble;
             continue;
         }
-        std::string out, stored, line;
+        // Each line decoded once, to the UTF-16 the pattern matches; made UTF-8 only to be shown.
+        std::string out;
+        std::wstring wide, folded;
         size_t number = 0;
         for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
             end = std::min(text.find('\n', start), text.size());
-            stored.assign(text, start, end - start);
-            if (!stored.empty() && stored.back() == '\r') stored.pop_back();
-            Recode(stored, kMdCodePage, kUtf8CodePage, line, nullptr);
+            size_t length = end - start;
+            if (length && text[start + length - 1] == '\r') --length;
+            DecodeLine(text.data() + start, length, wide);
             ++number;
-            if (!pattern->Matches(Wide(line, fold))) continue;
+            if (fold) {
+                folded = wide;
+                if (!folded.empty()) CharLowerBuffW(&folded[0], static_cast<DWORD>(folded.size()));
+            }
+            if (!pattern->Matches(fold ? folded : wide)) continue;
             matched = true;
             if (namesOnly) {
                 out = name + "\n";
                 break;
             }
-            out += name + ":" + (numbers ? std::to_string(number) + ":" : "") + line + "\n";
+            out += name + ":" + (numbers ? std::to_string(number) + ":" : "") + Utf8FromWide(wide) + "\n";
         }
         WriteOut(out);
     }

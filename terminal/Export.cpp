@@ -11,6 +11,7 @@
 #include "terminal/ExportManifest.h"
 #include "terminal/ExportPrune.h"
 #include "terminal/ExportWrite.h"
+#include "terminal/ExportWriters.h"
 #include "terminal/Listing.h"
 #include "terminal/Reader.h"
 #include "terminal/Console.h"
@@ -29,6 +30,9 @@ struct Output {
     bool same = false;   // the file holds this text already
     std::string oldDigest;  // of what the file held, when it holds the text already
 };
+
+// The writes under way at once: enough to overlap the system's calls and flushes.
+constexpr unsigned kWriterThreads = 8;
 
 std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
@@ -149,45 +153,51 @@ int Export(const HostOptions& options, const Args& args) {
         RemovePartFiles(dir);
     }
 
-    size_t written = 0;
+    // Read one after another, written by a few threads at once, put in place in order.
+    ExportWriters writers(kWriterThreads);
+    unsigned long ownError = 0;  // a folder that cannot be made, a text that cannot be read again
+    std::string ownReason;
     std::string made;  // the folder made for the file before: the files of a folder come together
     for (const Output* o : pending) {
         std::string folder;
         const std::string into = host::FolderOf(o->file);
-        unsigned long error = into == made ? 0 : MakeFolders(into, &folder);
-        std::string reason = error ? CannotMake(folder, error) : "";
-        if (!error) made = into;
-        // Read again, as it was the first time: the file is held in the state it was read in.
-        std::string bytes;
-        if (!error) {
-            try {
-                bytes = ShownText(session.ReadText(texts[o->text].path), options.raw);
-            } catch (const Failure& f) {
-                if (f.status == kStatusInUse) throw;
-                error = ERROR_READ_FAULT;
-                reason = "cannot read " + JoinPanelPath(texts[o->text].path) + " again: " + f.what();
+        if (into != made) {
+            if ((ownError = MakeFolders(into, &folder)) != 0) {
+                ownReason = CannotMake(folder, ownError);
+                break;
             }
+            made = into;
         }
-        if (!error && ExportManifest::DigestOf(bytes) != o->digest) {
-            error = ERROR_READ_FAULT;
-            reason = JoinPanelPath(texts[o->text].path) + " reads otherwise than it did";
+        // Read again, as it was the first time: the file is held in the state it was read in (no
+        // one writes it while the reading holds it, and a new version renamed over it is another file).
+        std::string bytes;
+        try {
+            bytes = ShownText(session.ReadText(texts[o->text].path), options.raw);
+        } catch (const Failure& f) {
+            if (f.status == kStatusInUse) throw;
+            ownError = ERROR_READ_FAULT;
+            ownReason = "cannot read " + JoinPanelPath(texts[o->text].path) + " again: " + f.what();
+            break;
         }
-        if (!error && (error = WriteWhole(o->file, bytes)) != 0) reason = CannotWrite(o->file, error);
-        if (error) {
-            // Those written are recorded; the rest stay unfinished, as they were or absent.
-            WriteErr("zindle: " + reason + "\n");
-            const size_t left = pending.size() - written;
-            if (unsigned long saved = manifest.Save(dir))
-                WriteErr("zindle: " + CannotWrite(manifestFile, saved) +
-                         ": the files this export wrote count as unfinished too\n");
-            const std::string rest = left == 1 ? "1 not written, marked unfinished: import does not store it"
-                                               : std::to_string(left) +
-                                                     " not written, marked unfinished: import stores none of them";
-            throw Failure("export not finished: " + std::to_string(written) + " of " + std::to_string(pending.size()) +
-                          " files written; " + rest + (IsNoRoom(error) ? "; export again when there is room" : ""));
-        }
-        manifest.RecordDigest(o->rel, o->digest);
-        ++written;
+        if (!writers.Add(o->file, std::move(bytes))) break;
+    }
+    const ExportWriters::Outcome out = writers.Finish();
+    for (size_t i = 0; i < out.written; ++i) manifest.RecordDigest(pending[i]->rel, pending[i]->digest);
+    const size_t written = out.written;
+    if (out.error || ownError) {
+        // Those written are recorded; the rest stay unfinished, as they were or absent.
+        const unsigned long error = out.error ? out.error : ownError;
+        const std::string reason = out.error ? CannotWrite(pending[out.failedAt]->file, out.error) : ownReason;
+        WriteErr("zindle: " + reason + "\n");
+        const size_t left = pending.size() - written;
+        if (unsigned long saved = manifest.Save(dir))
+            WriteErr("zindle: " + CannotWrite(manifestFile, saved) +
+                     ": the files this export wrote count as unfinished too\n");
+        const std::string rest = left == 1 ? "1 not written, marked unfinished: import does not store it"
+                                           : std::to_string(left) +
+                                                 " not written, marked unfinished: import stores none of them";
+        throw Failure("export not finished: " + std::to_string(written) + " of " + std::to_string(pending.size()) +
+                      " files written; " + rest + (IsNoRoom(error) ? "; export again when there is room" : ""));
     }
     for (const Output* o : refused) WriteErr("zindle: changed since it was exported, kept: " + ShownPath(o->file) + "\n");
     std::string done = outputs.size() - refused.size() < texts.size()

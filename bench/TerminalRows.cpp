@@ -102,18 +102,23 @@ bool MeasureTerminal(const Options& o, const std::string& cached, const std::str
 
     // The floor's two parts apart, and the floor itself for each command.
     PlainReadResult plain;
-    r.terminalFloorParts = TimeInTurns(
-        reps, [&] { return RunProgram(exe, "--version").status == 0; },
-        [&] { return PlainReadEveryText(a, plain); });
+    // The process at rest: the highest peak of its start-up seen (a run that short may end
+    // before it is asked).
+    auto startUp = [&] {
+        const Run run = RunProgram(exe, "--version");
+        r.terminalRestPeak = std::max(r.terminalRestPeak, run.peak);
+        return run.status == 0;
+    };
+    r.terminalFloorParts = TimeInTurns(reps, startUp, [&] { return PlainReadEveryText(a, plain); });
     r.plainTexts = plain.texts;
     r.plainTextBytes = plain.textBytes;
     auto floor = [&] {
         PlainReadResult p;
-        return RunProgram(exe, "--version").status == 0 && PlainReadEveryText(a, p);
+        return startUp() && PlainReadEveryText(a, p);
     };
     auto floorTwo = [&] {
         PlainReadResult p, q;
-        return RunProgram(exe, "--version").status == 0 && PlainReadEveryText(a, p) && PlainReadEveryText(b, q);
+        return startUp() && PlainReadEveryText(a, p) && PlainReadEveryText(b, q);
     };
     // Runs a command, checks its status and keeps its peak.
     auto command = [&](const std::string& args, DWORD expected, SIZE_T& peak, const std::string& out = "") {

@@ -67,7 +67,6 @@ int Export(const HostOptions& options, const Args& args) {
     std::vector<std::string> problems, replaced;
     std::vector<const Output*> refused;
     std::vector<bool> write;
-    std::vector<std::string> unreadableLines;
     std::set<std::string> folders;  // looked at already: no file in the way there
     size_t unreadable = 0;
     for (size_t i = 0; i < texts.size(); ++i) {

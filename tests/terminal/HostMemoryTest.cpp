@@ -63,5 +63,18 @@ TEST_F(HostMemory, WholeFileCommandsHoldOneTextAtATime) {
     EXPECT_GT(textconv.out.size(), kTexts * kTextBytes * 9 / 10);
 }
 
+// The answer held past its first megabyte goes to a temporary file: a text that cannot be read
+// late in the walk still takes back all of it, and leaves what was said on standard error.
+TEST_F(HostMemory, ATextconvCutLateWritesNothing) {
+    const std::string damaged = Fixture(BigConfig());
+    ReplaceStream(damaged, "TypedText/Transact_Number" + std::to_string(1000 + kTexts - 1) + "/MD Programm text",
+                  "\x01\x02 not deflated");
+    Outcome r = Host({"textconv", Utf8(damaged)});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out.size(), 0u);
+    EXPECT_NE(r.err.find("Документ" + std::to_string(kTexts - 1)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace host_program

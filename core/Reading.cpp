@@ -40,26 +40,37 @@ Result Reading::Open(const std::string& fileName, const PluginSettings& settings
     if (!WidenFileName(fileName.c_str(), name_)) return Result::NoFile;
     const Result content = OfferedContent(name_.c_str(), HasReportExtension(base));
     if (content != Result::Ok) return content;
-    const Result opened = OpenStorage();
+    readsOnly_ = false;
+    const Result opened = OpenStorage(true);
     if (opened != Result::Ok) return opened;
     state_ = FileStateOf(name_.c_str());
     written_ = Joined(state_.written);
     return Result::Ok;
 }
 
-Result Reading::OpenStorage() {
+Result Reading::OpenTaken(const std::wstring& fileName) {
+    name_ = fileName;
+    readsOnly_ = true;
+    const Result opened = OpenStorage(false);
+    if (opened != Result::Ok) return opened;
+    state_ = FileStateOf(name_.c_str());
+    written_ = Joined(state_.written);
+    return Result::Ok;
+}
+
+Result Reading::OpenStorage(bool withMetadata) {
     file_.DropMetadata();
     const HRESULT hr = file_.Storage.Open(name_.c_str());
     if (hr == STG_E_DOCFILECORRUPT) return Result::Damaged;
     if (hr == kFileBusy || hr == STG_E_LOCKVIOLATION) return Result::InUse;
     if (hr != S_OK) return Result::CannotOpen;
     // The categories list from it alone; the other folders find it read.
-    file_.EnsureMetadata(true);
+    if (withMetadata) file_.EnsureMetadata(true);
     return OutcomeOf(file_.Storage);
 }
 
 Result Reading::Renew() {
-    const Result opened = OpenStorage();
+    const Result opened = OpenStorage(!readsOnly_);
     if (opened == Result::InUse) return Result::Changed;
     if (opened != Result::Ok) return opened;
     return SameFileState(FileStateOf(name_.c_str()), state_) ? Result::Ok : Result::Changed;
@@ -67,7 +78,8 @@ Result Reading::Renew() {
 
 Result Reading::List(const Place& folder, std::vector<Item>& out) {
     out.clear();
-    if (!file_.Storage.IsOpen()) return Result::CannotOpen;
+    // An opening for reads alone holds no metadata text to list by.
+    if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
     ScratchItems items;
     const int listed = ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count,
                                        lengths_);

@@ -43,6 +43,11 @@ public:
     // SwitchedOff, NameNotTaken, the content test's results (Content.h), then the opening's:
     // Damaged, InUse, Unreadable, CannotOpen.
     Result Open(const std::string& fileName, const PluginSettings& settings);
+    // A file the front end has taken already (its name and content tests passed when it was
+    // offered), by its full name, opened afresh for Read alone (no metadata text is read, and
+    // List answers CannotOpen): Ok, or the opening's Damaged, InUse, Unreadable, CannotOpen.
+    Result OpenTaken(const std::wstring& fileName);
+    bool IsOpen() const { return file_.Storage.IsOpen(); }
     // The folder's items in panel order: Ok, NotListed, Unreadable, or Changed when the file is
     // no longer the one it was at the open.
     Result List(const Place& folder, std::vector<Item>& items);
@@ -64,7 +69,7 @@ public:
 private:
     // After a read fault: the file opened afresh, in the state of the first open or Changed.
     Result Renew();
-    Result OpenStorage();
+    Result OpenStorage(bool withMetadata);
 
     MdOpening file_;
     PluginSettings settings_;
@@ -72,6 +77,7 @@ private:
     CheckedFile state_;      // the file when it was first opened
     uint64_t written_ = 0;   // its write time, for the items without one of their own
     bool lengths_ = true;
+    bool readsOnly_ = false;  // opened by OpenTaken
 };
 
 }  // namespace core

@@ -71,4 +71,23 @@ PluginSettings ReadPluginSettings(const std::string& keyName) {
     return s;
 }
 
+DialogSettings AsDialogShows(const PluginSettings& stored) {
+    DialogSettings shown;
+    shown.enabled = stored.enabled == 1;
+    shown.forName = stored.forName >= 1 && stored.forName <= 3 ? stored.forName : 0;
+    return shown;
+}
+
+PluginSettings AsDialogStores(const PluginSettings& stored, const DialogSettings& chosen) {
+    PluginSettings next = stored;
+    next.enabled = chosen.enabled ? 1 : 0;
+    if (chosen.forName >= 1 && chosen.forName <= 3) next.forName = chosen.forName;
+    return next;
+}
+
+void WritePluginSettings(const std::string& keyName, const PluginSettings& settings) {
+    WriteDwordValue(keyName, HKEY_CURRENT_USER, "", "Enabled", static_cast<DWORD>(settings.enabled));
+    WriteDwordValue(keyName, HKEY_CURRENT_USER, "", "ForName", static_cast<DWORD>(settings.forName));
+}
+
 }  // namespace core

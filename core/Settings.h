@@ -31,5 +31,19 @@ struct PluginSettings {
     int forName = 0;  // which of an object's names its folder shows (PickName)
 };
 PluginSettings ReadPluginSettings(const std::string& keyName);
+// Both values stored, as the plugin's settings dialog stores them when it is confirmed. Failures
+// are silent: reading the settings back tells.
+void WritePluginSettings(const std::string& keyName, const PluginSettings& settings);
+
+// The settings as the plugin's settings dialog shows them: its check box on only for Enabled 1,
+// its name choice ForName 1, 2 or 3, none (0) for any other value (one set by hand).
+struct DialogSettings {
+    bool enabled = false;
+    int forName = 0;
+};
+DialogSettings AsDialogShows(const PluginSettings& stored);
+// What the dialog stores when it is confirmed with these choices: the check box's state, and the
+// name chosen, or the stored ForName when no choice is on.
+PluginSettings AsDialogStores(const PluginSettings& stored, const DialogSettings& chosen);
 
 }  // namespace core

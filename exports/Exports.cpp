@@ -5,7 +5,6 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
-#include "transfer/Editing.h"
 #include "ziplibs/InfoZip.h"
 
 namespace {
@@ -29,11 +28,10 @@ void Guarded(Body body) noexcept {
 
 MDPlugin* Instance(HANDLE h) { return static_cast<MDPlugin*>(h); }
 
-// Between the host's calls the MD file is held against nobody: the reads of the next call take
-// it again (in the state it was read in, or not at all).
+// Between the host's calls the MD file is held against nobody.
 struct ReleaseAfterCall {
     MDPlugin* plugin;
-    ~ReleaseAfterCall() { plugin->Storage.ReleaseFile(); }
+    ~ReleaseAfterCall() { plugin->EndCall(); }
 };
 
 // The host's own walks (find, quick view's measuring) move and list with these: no box may
@@ -58,13 +56,13 @@ void WINAPI GetPluginInfo(PluginInfo* info) {
 
 HANDLE WINAPI OpenFilePlugin(char* name, const unsigned char*, int) {
     return Guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
-        MDPlugin* plugin = OfferFile(name);
+        MDPlugin* plugin = MDPlugin::Offer(name);
         return plugin ? static_cast<HANDLE>(plugin) : INVALID_HANDLE_VALUE;
     });
 }
 
 void WINAPI ClosePlugin(HANDLE plugin) {
-    Guarded([&] { CloseInstance(Instance(plugin)); });
+    Guarded([&] { MDPlugin::Close(Instance(plugin)); });
 }
 
 int WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* count, int opMode) {
@@ -104,14 +102,14 @@ int WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int count, int move,
     return Guarded(0, [&] {
         QuietWarnings quiet(ExtractsQuietly(opMode));
         ReleaseAfterCall release{Instance(plugin)};
-        return GetPanelFiles(*Instance(plugin), items, count, move, destPath, opMode);
+        return Instance(plugin)->GetFiles(items, count, move, destPath, opMode);
     });
 }
 
 int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, int opMode) {
     return Guarded(0, [&] {
         ReleaseAfterCall release{Instance(plugin)};
-        return PutPanelFiles(*Instance(plugin), items, count, move, opMode);
+        return Instance(plugin)->PutFiles(items, count, move, opMode);
     });
 }
 

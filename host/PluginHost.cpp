@@ -236,6 +236,7 @@ int Panel::Fetch(int opMode, std::vector<Item>& items) {
         item.raw = array[i];
         item.raw.cFileName[sizeof item.raw.cFileName - 1] = '\0';
         item.name = item.raw.cFileName;
+        item.panel = handle_;
         items.push_back(item);
     }
     host_.api_.FreeFindData(handle_, array, count);

@@ -61,6 +61,7 @@ struct DialogAnswer {
 struct Item {
     PluginPanelItem raw{};
     std::string name;  // cFileName, OEM text
+    HANDLE panel = nullptr;  // the panel whose listing it came from
     bool IsFolder() const { return (raw.dwFileAttributes & 16) != 0; }
     uint32_t Size() const { return raw.nFileSizeLow; }       // a text's length
     uint32_t PackedSize() const { return raw.PackSize; }     // what it takes in the MD file

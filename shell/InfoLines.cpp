@@ -35,35 +35,35 @@ void PutLabel(char (&text)[N], const char* label) { PutValue(text, label, false)
 }  // namespace
 
 int MDPlugin::FillInfoLines() {
-    for (InfoPanelLine& line : InfoLines) line = InfoPanelLine{};
+    for (InfoPanelLine& line : infoLines_) line = InfoPanelLine{};
     int n = 0;
-    InfoPanelLine* heading = &InfoLines[n++];
+    InfoPanelLine* heading = &infoLines_[n++];
     PutLabel(heading->Text, HostText(kMsgPluginName));
     heading->Separator = 1;
 
-    InfoPanelLine* file = &InfoLines[n++];
-    PutLabel(file->Text, HostText(Summary.report ? kMsgInfoReport : kMsgInfoMdFile));
-    PutValue(file->Data, HostFile, true);
-    if (!HasSummary) return n;
+    InfoPanelLine* file = &infoLines_[n++];
+    PutLabel(file->Text, HostText(summary_.report ? kMsgInfoReport : kMsgInfoMdFile));
+    PutValue(file->Data, hostFile_, true);
+    if (!hasSummary_) return n;
 
-    if (!Summary.report && !Summary.name.empty()) {
-        InfoPanelLine* name = &InfoLines[n++];
+    if (!summary_.report && !summary_.name.empty()) {
+        InfoPanelLine* name = &infoLines_[n++];
         PutLabel(name->Text, HostText(kMsgInfoConfiguration));
         // The name is the metadata text's (ANSI); the host shows OEM text.
-        std::string oem(Summary.name.size() + 1, '\0');
-        CharToOemBuffA(Summary.name.c_str(), &oem[0], static_cast<DWORD>(Summary.name.size()));
+        std::string oem(summary_.name.size() + 1, '\0');
+        CharToOemBuffA(summary_.name.c_str(), &oem[0], static_cast<DWORD>(summary_.name.size()));
         PutValue(name->Data, oem.c_str(), false);
     }
     char number[32];
-    if (!Summary.report) {
-        InfoPanelLine* objects = &InfoLines[n++];
+    if (!summary_.report) {
+        InfoPanelLine* objects = &infoLines_[n++];
         PutLabel(objects->Text, HostText(kMsgInfoObjects));
-        std::snprintf(number, sizeof number, "%zu", Summary.objects);
+        std::snprintf(number, sizeof number, "%zu", summary_.objects);
         PutValue(objects->Data, number, false);
     }
-    InfoPanelLine* texts = &InfoLines[n++];
+    InfoPanelLine* texts = &infoLines_[n++];
     PutLabel(texts->Text, HostText(kMsgInfoTexts));
-    std::snprintf(number, sizeof number, "%zu", Summary.texts);
+    std::snprintf(number, sizeof number, "%zu", summary_.texts);
     PutValue(texts->Data, number, false);
     return n;
 }

@@ -17,7 +17,7 @@ int MDPlugin::ProcessKey(int key, unsigned int controlState) {
     if (key != kKeyEnter || controlState != 0) return 0;
     PluginPanelItem item{};
     if (!ItemUnderCursor(this, item)) return 0;
-    // Folders and the host's ".." are the host's to enter; a text item carries its stream.
+    // Folders and the host's ".." are the host's to enter; a text item carries its number.
     const bool text = !(item.dwFileAttributes & kFolderAttribute) && item.UserData != 0 &&
                       std::strcmp(item.cFileName, "..") != 0;
     if (!text) return 0;

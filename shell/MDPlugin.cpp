@@ -45,10 +45,10 @@ bool PluginFolder(char (&dir)[kHostPathChars]) {
 
 }  // namespace
 
-MDPlugin* OfferFile(const char* name) {
+MDPlugin* MDPlugin::Offer(const char* name) {
     if (!name || !*name) return nullptr;
     if (g_Module.Enabled == 0) return nullptr;
-    if (std::strlen(name) >= kHostPathChars) return nullptr;  // would not fit HostFile
+    if (std::strlen(name) >= kHostPathChars) return nullptr;  // would not fit the instance
     const char* base = BaseName(name);
     if (!PassesNameTest(base)) return nullptr;
     // The offer leaves the current directory as it found it: later opens go by the full path.
@@ -67,27 +67,28 @@ MDPlugin* OfferFile(const char* name) {
 
     std::unique_ptr<MDPlugin> plugin(new (std::nothrow) MDPlugin);
     if (!plugin) return nullptr;
-    CopyText(plugin->HostFile, name);
-    DWORD n = GetCurrentDirectoryA(sizeof plugin->OpenDir, plugin->OpenDir);
-    if (n == 0 || n >= sizeof plugin->OpenDir) return nullptr;  // every later open goes through it
-    PluginFolder(plugin->PluginDir);
-    plugin->Archiver.reset(new (std::nothrow) CInfoZip(plugin->PluginDir));
-    if (!plugin->Archiver) return nullptr;
+    char openDir[kHostPathChars];
+    DWORD n = GetCurrentDirectoryA(sizeof openDir, openDir);
+    if (n == 0 || n >= sizeof openDir) return nullptr;  // every later open goes through it
+    if (!plugin->Place(name, openDir)) return nullptr;
+    PluginFolder(plugin->pluginDir_);
+    plugin->archiver_.reset(new (std::nothrow) CInfoZip(plugin->pluginDir_));
+    if (!plugin->archiver_) return nullptr;
 
-    // The libraries are loaded with the plugin's folder current; OpenDir is current again after.
+    // The libraries are loaded with the plugin's folder current; the offer's folder is current again after.
     {
         CurrentDirectoryGuard back;
-        SetCurrentDirectoryA(plugin->PluginDir);
-        if (!plugin->Archiver->LoadZipLibrary()) {
+        SetCurrentDirectoryA(plugin->pluginDir_);
+        if (!plugin->archiver_->LoadZipLibrary()) {
             ShowWarning(kMsgPluginName, kMsgNoZipLibrary);
             return nullptr;
         }
-        if (!plugin->Archiver->LoadUnzipLibrary()) {
+        if (!plugin->archiver_->LoadUnzipLibrary()) {
             ShowWarning(kMsgPluginName, kMsgNoUnzipLibrary);
             return nullptr;
         }
     }
-    KeepLibrariesLoaded(*plugin->Archiver);
+    KeepLibrariesLoaded(*plugin->archiver_);
     RegisterPanel(plugin.get());
     // What a cut save left beside the file is of no use: the file is whole without it.
     std::wstring path;
@@ -95,14 +96,25 @@ MDPlugin* OfferFile(const char* name) {
     return plugin.release();
 }
 
-void CloseInstance(MDPlugin* plugin) {
+void MDPlugin::Close(MDPlugin* plugin) {
     if (!plugin) return;
     ForgetPanel(plugin);
     plugin->EditStream = nullptr;
+    plugin->reads_.reset();
     plugin->Storage.Close();
     plugin->MetadataText.reset();
-    plugin->Archiver.reset();
+    plugin->archiver_.reset();
     delete plugin;
+}
+
+bool MDPlugin::Place(const char* hostFile, const char* openDir) {
+    return CopyText(hostFile_, hostFile) && CopyText(openDir_, openDir);
+}
+
+void MDPlugin::EndCall() {
+    // The reads of the next call take it again (in the state it was read in, or not at all).
+    Storage.ReleaseFile();
+    if (reads_) reads_->Release();
 }
 
 namespace {
@@ -119,22 +131,15 @@ int Dispatch(MDPlugin* plugin, int level, uint32_t objectId, PluginPanelItem** i
 
 }  // namespace
 
-bool MDPlugin::ListedAs(const IStream* stream, int level, uint32_t objectId, const char* name) const {
-    if (ListedTextsOpening == 0 || ListedTextsOpening != Storage.Opening()) return false;
-    const auto it = ListedTexts.find(stream);
-    return it != ListedTexts.end() && it->second.level == level && it->second.objectId == objectId &&
-           it->second.name == name;
-}
-
 int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, int* count) {
     *items = nullptr;
     *count = 0;
     const bool hadText = MetadataText != nullptr;
     int result = Dispatch(this, level, objectId, items, count);
     // What was listed from another metadata text is gone.
-    if (FolderItemsOf != MetadataOf) {
-        FolderItems.clear();
-        FolderItemsOf = MetadataOf;
+    if (folderItemsOf_ != MetadataOf) {
+        folderItems_.clear();
+        folderItemsOf_ = MetadataOf;
     }
     // Whole and of one state of the file, or nothing: the items, and a metadata text read for
     // them, count only when the opening says so.
@@ -149,15 +154,12 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
     }
     if (*count > 0) StampItemTimes(Storage, MdFileWriteTime(this), *items, *count);
     if (result == 1 && !core::ListsFromMetadata(level)) Summarize();
-    // Every text of this listing, as the host will name it.
-    if (ListedTextsOpening != Storage.Opening()) {
-        ListedTexts.clear();
-        ListedTextsOpening = Storage.Opening();
-    }
+    // Each text item carries its number in the table, in place of its stream of this opening.
     for (int i = 0; i < *count; ++i) {
-        const PluginPanelItem& item = (*items)[i];
-        if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) continue;
-        ListedTexts[reinterpret_cast<const IStream*>(item.UserData)] = {level, objectId, item.cFileName};
+        PluginPanelItem& item = (*items)[i];
+        if (item.dwFileAttributes & kFolderAttribute) continue;
+        const ElementPath* path = item.UserData ? Storage.PathOf(reinterpret_cast<const IStream*>(item.UserData)) : nullptr;
+        item.UserData = path ? texts_.Note(level, objectId, item.cFileName, *path, item.PackSize) : 0;
     }
     return result;
 }
@@ -165,17 +167,17 @@ int MDPlugin::ListFolder(int level, uint32_t objectId, PluginPanelItem** items, 
 void MDPlugin::Summarize() {
     if (!Storage.IsOpen()) return;
     const ElementTree& tree = Storage.Elements();
-    if (HasSummary && SummaryTree == tree.Generation() && SummaryText == MetadataOf && SummaryForName == g_Module.ForName)
+    if (hasSummary_ && summaryTree_ == tree.Generation() && summaryText_ == MetadataOf && summaryForName_ == g_Module.ForName)
         return;
-    Summary = SummaryOf(tree, MetadataText.get(), MetadataSize, g_Module.ForName);
-    HasSummary = true;
-    SummaryTree = tree.Generation();
-    SummaryText = MetadataOf;
-    SummaryForName = g_Module.ForName;
+    summary_ = SummaryOf(tree, MetadataText.get(), MetadataSize, g_Module.ForName);
+    hasSummary_ = true;
+    summaryTree_ = tree.Generation();
+    summaryText_ = MetadataOf;
+    summaryForName_ = g_Module.ForName;
 }
 
 int MDPlugin::GetFindData(PluginPanelItem** items, int* count) {
-    const int result = ListFolder(Level, ObjectId, items, count);
-    if (result == 1) RememberFolders(CurDir, *items, *count);
+    const int result = ListFolder(level_, objectId_, items, count);
+    if (result == 1) RememberFolders(curDir_, *items, *count);
     return result;
 }

@@ -11,33 +11,31 @@
 #include "shell/MDPlugin.h"
 #include "shell/OpenPanels.h"
 #include "shell/PathText.h"
+#include "shell/ResultMessages.h"
 
 namespace {
 
-void WarnCannotOpen() { ShowWarning(kMsgMdFileTitle, kMsgCannotOpenMdFile); }
-void WarnDamaged() { ShowWarning(kMsgMdFileTitle, kMsgMdFileDamaged); }
-void WarnInUse() { WarnMdFileInUse(); }
-void WarnUnreadable() { ShowWarning(kMsgMdFileTitle, kMsgMdFileUnreadable); }
-void WarnInAnotherPanel() { ShowWarning(kMsgMdFileTitle, kMsgInUseByPanel, kMsgCloseOtherPanel); }
+// What an open of the file came to, as the core says it.
+core::Result OpenResultOf(HRESULT hr) {
+    if (hr == S_OK) return core::Result::Ok;
+    if (hr == STG_E_DOCFILECORRUPT) return core::Result::Damaged;
+    if (hr == kFileBusy || hr == STG_E_LOCKVIOLATION) return core::Result::InUse;
+    return core::Result::CannotOpen;
+}
 
 }  // namespace
 
-void WarnMdFileInUse() { ShowWarning(kMsgMdFileTitle, kMsgInUseByProgram); }
+void WarnMdFileInUse() { WarnOf(core::Result::InUse); }
 
 HRESULT OpenMdFile(const wchar_t* fileName, StorageSession& session, const MDPlugin* panel, bool forSaving) {
     HRESULT hr = forSaving ? session.OpenForSaving(fileName) : session.Open(fileName);
     // The session holds nothing then.
-    if (hr == STG_E_DOCFILECORRUPT) {
-        WarnDamaged();
-    } else if (hr == kFileBusy || hr == STG_E_LOCKVIOLATION) {
-        // So that the user knows what to close.
-        if (panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
-            WarnInAnotherPanel();
-        } else {
-            WarnInUse();
-        }
-    } else if (hr != S_OK) {
-        WarnCannotOpen();
+    const core::Result opened = OpenResultOf(hr);
+    // So that the user knows what to close.
+    if (opened == core::Result::InUse && panel && AnotherPanelHolds(panel, IdentifyFile(fileName))) {
+        ShowWarning(kMsgMdFileTitle, kMsgInUseByPanel, kMsgCloseOtherPanel);
+    } else {
+        WarnOf(opened);
     }
     return hr;
 }
@@ -46,11 +44,7 @@ int OpeningOutcome(MDPlugin* plugin, int result) {
     if (result == 0) return 0;
     const HRESULT hr = plugin->Storage.Outcome();
     if (hr == S_OK) return result;
-    if (hr == kFileBusy) {
-        WarnInUse();
-    } else {
-        WarnUnreadable();
-    }
+    WarnOf(hr == kFileBusy ? core::Result::Changed : core::Result::Unreadable);
     // Its streams and what was read from them stand for no one state of the file.
     plugin->EditStream = nullptr;
     plugin->Storage.Close();
@@ -58,11 +52,11 @@ int OpeningOutcome(MDPlugin* plugin, int result) {
 }
 
 bool MdFilePath(const MDPlugin* plugin, std::wstring& path) {
-    // OpenDir is the folder the offered name names (see OfferFile), so the base name alone
+    // OpenDir() is the folder the offered name names (see MDPlugin::Offer), so the base name alone
     // goes with it, whether the host offered a full path, a relative one or a bare name.
-    const char* base = BaseName(plugin->HostFile);
+    const char* base = BaseName(plugin->HostFile());
     char joined[kHostPathChars];
-    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir) && AppendBackslash(joined) &&
+    return std::strlen(base) <= kMaxBaseNameChars && CopyText(joined, plugin->OpenDir()) && AppendBackslash(joined) &&
            AppendText(joined, base) && WidenFileName(joined, path);
 }
 
@@ -94,7 +88,7 @@ HRESULT Reopen(MDPlugin* plugin, bool forSaving) {
     std::wstring path;
     if (!MdFilePath(plugin, path)) {
         plugin->Storage.Close();
-        WarnCannotOpen();
+        WarnOf(core::Result::CannotOpen);
         return STG_E_FILENOTFOUND;
     }
     return OpenMdFile(path.c_str(), plugin->Storage, plugin, forSaving);

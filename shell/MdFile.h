@@ -8,7 +8,7 @@
 
 #include "mdfile/storage/StorageSession.h"
 
-struct MDPlugin;
+class MDPlugin;
 
 // Ends the session's previous opening and opens the file into it; on failure shows the
 // warning box ("The MD file is damaged." for one that fails the structure check; for a file

@@ -75,11 +75,11 @@ std::string PathOf(const std::vector<FolderStep>& steps) {
 
 void MDPlugin::RememberFolders(const std::string& path, const PluginPanelItem* items, int count) {
     // Names follow the name setting, which may have changed since.
-    if (FolderItemsForName != g_Module.ForName) {
-        FolderItems.clear();
-        FolderItemsForName = g_Module.ForName;
+    if (folderItemsForName_ != g_Module.ForName) {
+        folderItems_.clear();
+        folderItemsForName_ = g_Module.ForName;
     }
-    FolderList& folders = FolderItems[path];
+    FolderList& folders = folderItems_[path];
     folders.entries.clear();
     folders.names.clear();
     for (int i = 0; i < count; ++i) {
@@ -93,7 +93,7 @@ void MDPlugin::RememberFolders(const std::string& path, const PluginPanelItem* i
 
 FolderLookup MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const std::string& name, FolderStep& found) {
     const std::string path = PathOf(at);
-    if (FolderItemsForName != g_Module.ForName || FolderItems.find(path) == FolderItems.end()) {
+    if (folderItemsForName_ != g_Module.ForName || folderItems_.find(path) == folderItems_.end()) {
         PluginPanelItem* items = nullptr;
         int count = 0;
         const int listed = at.empty() ? ListFolder(kRootLevel, 0, &items, &count)
@@ -103,7 +103,7 @@ FolderLookup MDPlugin::FolderNamed(const std::vector<FolderStep>& at, const std:
         if (listed != 1) return FolderLookup::Unlisted;
     }
     const std::string key = NameKey(name.c_str());
-    const FolderList& folders = FolderItems[path];
+    const FolderList& folders = folderItems_[path];
     for (const FolderList::Entry& folder : folders.entries) {
         const std::string folderName = folders.names.substr(folder.nameAt, folder.nameLength);
         if (NameKey(folderName.c_str()) != key) continue;
@@ -119,7 +119,7 @@ int MDPlugin::SetDirectory(const char* dir) {
     if (!dir) return 0;
     const std::string tidy = TidyName(dir);
     // The move is worked out on a copy: a name that is not there changes nothing.
-    std::vector<FolderStep> path = Entered;
+    std::vector<FolderStep> path = entered_;
     size_t at = 0;
     if (tidy.empty() || tidy[0] == '\\') {
         path.clear();  // "\" and "" lead to the root, "\A\B" from it
@@ -145,11 +145,11 @@ int MDPlugin::SetDirectory(const char* dir) {
         path.push_back(std::move(next));
     }
     const std::string text = PathOf(path);
-    if (text.size() >= sizeof CurDir) return 0;
-    Entered = std::move(path);
-    Level = Entered.empty() ? kRootLevel : Entered.back().level;
-    ObjectId = Entered.empty() ? 0 : Entered.back().objectId;
-    CopyText(CurDir, text.c_str());
+    if (text.size() >= sizeof curDir_) return 0;
+    entered_ = std::move(path);
+    level_ = entered_.empty() ? kRootLevel : entered_.back().level;
+    objectId_ = entered_.empty() ? 0 : entered_.back().objectId;
+    CopyText(curDir_, text.c_str());
     return 1;
 }
 
@@ -157,20 +157,20 @@ void MDPlugin::GetOpenPluginInfo(OpenPluginInfo* info) {
     if (!info) return;
     // The instance's own: the host reads them before it calls this instance again, while the
     // other panel's stay as that panel was told.
-    FormPanelTitle(PanelTitle, OpenDir, HostFile, CurDir);
-    FillKeyBar(KeyBar);
+    FormPanelTitle(panelTitle_, openDir_, hostFile_, curDir_);
+    FillKeyBar(keyBar_);
     const int lines = FillInfoLines();
     // Panel modes, sort settings and shortcut data stay as the host put them. The record's full
     // size: the host reads the last three key bars only from a record that says it.
     info->StructSize = sizeof(OpenPluginInfo);
     info->Flags = OPIF_ADDDOTS;
-    info->HostFile = HostFile;
-    info->CurDir = CurDir;
+    info->HostFile = hostFile_;
+    info->CurDir = curDir_;
     info->Format = "MD";
-    info->PanelTitle = PanelTitle;
-    info->InfoLines = InfoLines;
+    info->PanelTitle = panelTitle_;
+    info->InfoLines = infoLines_;
     info->InfoLinesNumber = lines;
     info->DescrFiles = nullptr;
     info->DescrFilesNumber = 0;
-    info->KeyBar = &KeyBar;
+    info->KeyBar = &keyBar_;
 }

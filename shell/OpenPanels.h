@@ -4,7 +4,7 @@
 
 #include "mdfile/storage/StorageSession.h"
 
-struct MDPlugin;
+class MDPlugin;
 
 void RegisterPanel(const MDPlugin* panel);
 void ForgetPanel(const MDPlugin* panel);

@@ -4,7 +4,7 @@
 
 #include "host/Files.h"
 #include "terminal/Console.h"
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
 
 namespace zhost {
 

@@ -2,12 +2,14 @@
 // writes its output, and returns the exit status or throws Failure with the reason.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
+#include "terminal/Options.h"
+#include "terminal/PanelPath.h"
 #include "terminal/TextForm.h"
+#include "terminal/UserPath.h"
 
 namespace zhost {
 
@@ -42,9 +44,6 @@ void ExpectArgs(const char* command, const Args& args, size_t least, size_t most
 
 // zindle --version: the program's version and the plugin's.
 int PrintVersion(const HostOptions& options);
-
-// Whether the plugin's settings dialog shows it switched on; nullopt when it shows no dialog.
-std::optional<bool> PluginSwitchedOn(host::PluginHost& plugin);
 
 // The reason of a walk that could not list every folder.
 std::string NotListed(size_t folders);

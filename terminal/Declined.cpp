@@ -1,7 +1,6 @@
 #include "terminal/Declined.h"
 
 #include "core/Content.h"
-#include "core/Reading.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/NameRule.h"
 
@@ -34,12 +33,6 @@ Failure WhyDeclined(core::Result result, const std::string& file, const std::str
     if (result == core::Result::NameNotTaken)
         return Failure("the plugin does not open " + shown + ": it takes only names with MD after the first dot");
     return Failure("the plugin does not open " + shown);
-}
-
-Failure WhyDeclined(const HostOptions& options, const std::string& file, const std::string& shown) {
-    core::Reading reading;
-    const core::Result result = reading.Open(file, core::ReadPluginSettings(core::SettingsKeyName(options.rootKey.c_str())));
-    return WhyDeclined(result == core::Result::Ok ? core::Result::CannotOpen : result, file, shown);
 }
 
 }  // namespace zhost

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Result.h"
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
 
 namespace zhost {
 
@@ -13,9 +13,5 @@ namespace zhost {
 // not take, with status 1; a file another program holds with status 3. `file` is the OEM path,
 // `shown` the user's name. What the file is comes first, then the settings and the name rule.
 Failure WhyDeclined(core::Result result, const std::string& file, const std::string& shown);
-
-// The same for a file the plugin declined (OpenFilePlugin said no), asked of the core as the
-// plugin asks it; "does not open" when the core takes it (the plugin said why in its box).
-Failure WhyDeclined(const HostOptions& options, const std::string& file, const std::string& shown);
 
 }  // namespace zhost

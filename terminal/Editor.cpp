@@ -8,7 +8,7 @@
 #include "host/Files.h"
 #include "host/Text.h"
 #include "terminal/Bridge.h"
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
 #include "terminal/Console.h"
 
 namespace zhost {

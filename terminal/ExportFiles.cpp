@@ -33,7 +33,7 @@ std::string Folded(const std::string& utf8) {
     return Utf8FromWide(wide);
 }
 
-std::vector<PanelPath> FilePaths(const std::vector<Session::TextEntry>& texts) {
+std::vector<PanelPath> FilePaths(const std::vector<TextEntry>& texts) {
     std::map<std::string, std::string> folderNames;  // panel path of a folder -> its file name
     std::map<std::string, std::set<std::string>> taken;  // file path of a folder -> names used there
     std::vector<PanelPath> out;

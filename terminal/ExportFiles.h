@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
+#include "terminal/PanelPath.h"
 
 namespace zhost {
 
 // The file of each text, relative to the folder (UTF-8 parts): DIR/<folders>/<name>.txt.
 // Characters a file name cannot hold become '_'; names that come out alike (without regard
 // to case) get "~2", "~3".
-std::vector<PanelPath> FilePaths(const std::vector<Session::TextEntry>& texts);
+std::vector<PanelPath> FilePaths(const std::vector<TextEntry>& texts);
 
 // The OEM path of a relative file below a folder.
 std::string OemPath(const std::string& dir, const PanelPath& parts);

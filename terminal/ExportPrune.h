@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/Session.h"
+#include "terminal/PanelPath.h"
 
 namespace zhost {
 

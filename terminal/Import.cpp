@@ -7,7 +7,6 @@
 #include "terminal/Commands.h"
 #include "terminal/ExportFiles.h"
 #include "terminal/ExportManifest.h"
-#include "terminal/FileState.h"
 #include "terminal/Reader.h"
 #include "terminal/Console.h"
 
@@ -17,7 +16,7 @@ int Import(const HostOptions& options, const Args& args) {
     ExpectArgs("import", args, 2, 2);
     bool dryRun = options.Has("--dry-run");
     Reader session(options, args[0], Reader::Sizes::Untold);
-    if (!dryRun && IsReadOnlyFile(UserPath(args[0]))) throw Failure(session.Shown() + " is read-only: nothing stored");
+    if (!dryRun && session.ReadOnlyFile()) throw Failure(session.Shown() + " is read-only: nothing stored");
     std::string dir = UserPath(args[1]);
     if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
     auto texts = session.AllTexts();

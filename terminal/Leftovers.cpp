@@ -13,9 +13,9 @@ namespace zhost {
 
 namespace {
 
-// The kinds of folder a run makes (MakeTempFolder's prefixes): extractions, private copies of
-// read-only files, the demo's scratch, and the plugin's staging folders of a copy out (the
-// plugin runs in this process, so they bear its id too).
+// The kinds of folder a run makes (MakeTempFolder's prefixes): an edit's file for the editor and
+// the demo's scratch; and those of older versions, which ran the plugin in their process: private
+// copies of read-only files and the plugin's staging folders of a copy out.
 const char* const kKinds[] = {"zindle-get-", "zindle-readonly-", "zindle-demo-", "zindle-copy-"};
 const char kKept[] = "zindle-kept-";
 
@@ -88,19 +88,17 @@ std::string MakeKeptFolder() {
 
 }  // namespace
 
-std::string KeepForUser(host::Panel::EditResult& edit) {
+std::string KeepEditedFile(const std::string& folder, const std::string& file) {
     const std::string kept = MakeKeptFolder();
-    const std::string name = edit.file.substr(edit.folder.size() + 1);
+    const std::string name = file.substr(folder.size() + 1);
     const std::string target = host::JoinPath(kept, name);
-    // The kept folder may be on another drive than the extraction (Z: against C:).
-    if (kept.empty() || !MoveFileExA(edit.file.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED)) {
+    // The kept folder may be on another drive than the temporary one (Z: against C:).
+    if (kept.empty() || !MoveFileExA(file.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED)) {
         if (!kept.empty()) RemoveDirectoryA(kept.c_str());
-        return edit.file;
+        return file;
     }
-    host::RemoveTree(edit.folder);
-    edit.file = target;
-    edit.folder = kept;
-    return edit.file;
+    host::RemoveTree(folder);
+    return target;
 }
 
 std::string KeepForUser(const std::string& name, const std::string& bytes) {

@@ -6,18 +6,17 @@
 
 #include <string>
 
-#include "host/PluginHost.h"
-
 namespace zhost {
 
 // Removes the folders of ended runs from the temporary folder.
 void RemoveLeftovers();
 
-// The extracted file of an edit is kept for the user, for a text that is nowhere else (the
-// editor's buffer): moved into a folder of its own where the user finds it (ZINDLE_KEPT_DIR, which
+// The editor's file of an edit (in its temporary folder) is kept for the user, for a text that is
+// nowhere else: moved into a folder of its own where the user finds it (ZINDLE_KEPT_DIR, which
 // ./zindle names in the user's cache; else the temporary folder), out of the way of
-// RemoveLeftovers. The file's path now (the old one when it cannot be moved).
-std::string KeepForUser(host::Panel::EditResult& edit);
+// RemoveLeftovers, and the temporary folder removed. The file's path now (the old one, its
+// folder left as it is, when it cannot be moved).
+std::string KeepEditedFile(const std::string& folder, const std::string& file);
 // Bytes that are nowhere else (standard input) kept so, as a file of that name: its path, or ""
 // when it cannot be written.
 std::string KeepForUser(const std::string& name, const std::string& bytes);

@@ -1,7 +1,8 @@
 // How ls and tree show an item: its sizes and name on a line, or a JSON object for scripts.
 #pragma once
 
-#include "terminal/Session.h"
+#include "terminal/Options.h"
+#include "terminal/PanelPath.h"
 
 namespace zhost {
 

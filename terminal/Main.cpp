@@ -1,5 +1,5 @@
-// zindle-host: a console host of the plugin. It loads Zindle.dll as the file manager does and
-// walks, reads and edits MD files from the command line.
+// zindle-host: the terminal program. It walks, reads and edits MD files from the command line
+// on the plugin's own code (its core), in-process.
 #include <windows.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ const char kOverview[] =
 const char kOptions[] =
     "\n"
     "options:\n"
-    "  --plugin DIR    the plugin folder (default: Zindle beside this program)\n"
+    "  --plugin DIR    the plugin folder --version reports on (default: Zindle beside this program)\n"
     "  --raw           texts as their stored bytes (Windows-1251), names as the plugin gives them\n"
     "  --root-key KEY  the host's registry branch under HKEY_CURRENT_USER (default Software\\Zindle\\Host)\n"
     "  --wait SECONDS  when the MD file is in use, try the command again for up to SECONDS\n"
@@ -231,11 +231,12 @@ const std::vector<Command>& Commands() {
          "When a text or folder cannot be read nothing is written and the status is 1.\n",
          Textconv},
         {"config", "[--enable|--disable] [--name-by WHICH]",
-         "show the plugin's settings, or change them through its settings dialog",
+         "show the plugin's settings, or change them as its settings dialog does",
          "\nWHICH is identifier, comment or synonym: the name an object's folder shows.\n"
-         "Without options the dialog is shown and left with Esc. With options they are set in the\n"
-         "dialog and it is confirmed; the settings are then read back after a restart of the plugin.\n"
-         "Options that contradict each other (--enable --disable) are an error; nothing is changed.\n",
+         "The settings are shown as the plugin's settings dialog shows them. With options both\n"
+         "settings are stored, as the dialog stores them when it is confirmed, and read back as the\n"
+         "plugin reads them. Options that contradict each other (--enable --disable) are an error;\n"
+         "nothing is changed.\n",
          Config},
         {"sample", "OUT", "write the bundled sample MD file", "\nOUT must not exist yet.\n", Sample},
         {"demo", "", "a tour: the sample's tree, a document module edited with put and read back",

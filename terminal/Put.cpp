@@ -8,7 +8,6 @@
 #include "terminal/Bridge.h"
 #include "terminal/Commands.h"
 #include "terminal/Console.h"
-#include "terminal/FileState.h"
 #include "terminal/Leftovers.h"
 #include "terminal/Reader.h"
 
@@ -68,7 +67,7 @@ int Put(const HostOptions& options, const Args& args) {
     std::string stored = StoredText(given, options.raw, what);
     // In-process, on the core: the text is read, checked and stored as one save.
     Reader session(options, args[0]);
-    if (IsReadOnlyFile(UserPath(args[0]))) throw Failure(session.Shown() + " is read-only: nothing stored");
+    if (session.ReadOnlyFile()) throw Failure(session.Shown() + " is read-only: nothing stored");
     bool changed = false;
     try {
         changed = session.StoreText(path, stored);

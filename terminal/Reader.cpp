@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "core/Storing.h"
+#include "core/Writable.h"
+#include "mdfile/storage/MdFileName.h"
+#include "mdfile/storage/StorageSession.h"
 
 #include "host/Files.h"
 #include "host/Text.h"
 #include "terminal/Console.h"
 #include "terminal/Declined.h"
+#include "terminal/UserPath.h"
 
 namespace zhost {
 
@@ -35,9 +39,8 @@ Reader::Reader(const HostOptions& options, const std::string& mdFile, Sizes size
     shown_ = ShownPath(file_);
     if (host::DirectoryExists(file_)) throw Failure(shown_ + " is a folder, not an MD file");
     if (!host::FileExists(file_)) throw Failure("no such file: " + shown_);
-    const bool readOnly = IsReadOnlyFile(file_);
-    began_ = StateOf(file_);
-    if (HeldByAnotherProgram(file_, readOnly)) throw InUse(shown_);
+    std::wstring wide;
+    const CheckedFile began = WidenFileName(file_.c_str(), wide) ? FileStateOf(wide.c_str()) : CheckedFile{};
     const core::Result opened =
         reading_.Open(file_, core::ReadPluginSettings(core::SettingsKeyName(options.rootKey.c_str())));
     switch (opened) {
@@ -47,15 +50,12 @@ Reader::Reader(const HostOptions& options, const std::string& mdFile, Sizes size
         case core::Result::Damaged:
             SayBox(opened);
             throw Failure(shown_ + " is damaged: the plugin could not list " + shown_);
-        case core::Result::Unreadable: SayBox(opened); throw Failure("the plugin could not list " + shown_);
-        case core::Result::CannotOpen:
-            SayBox(opened);
-            if (HeldByAnotherProgram(file_, false)) throw InUse(shown_);
-            throw Failure("the plugin could not list " + shown_);
+        case core::Result::Unreadable:
+        case core::Result::CannotOpen: SayBox(opened); throw Failure("the plugin could not list " + shown_);
         default: {
             Failure declined = WhyDeclined(opened, file_, shown_);
             // Declined while another program wrote it: nothing is known of the file at rest.
-            if (declined.status != kStatusInUse && StateOf(file_) != began_) throw InUse(shown_);
+            if (declined.status != kStatusInUse && !SameFileState(FileStateOf(wide.c_str()), began)) throw InUse(shown_);
             throw declined;
         }
     }
@@ -168,20 +168,29 @@ std::vector<Reader::TextEntry> Reader::TextsUnder(const PanelPath& path) {
     throw Failure("there is no " + path.back() + " in " + Where(folder));
 }
 
-const core::Item& Reader::TextItem(const PanelPath& path) {
+const Reader::Listed& Reader::Text(const PanelPath& path) {
     if (path.empty()) throw Failure("no text named");
     const PanelPath folder(path.begin(), path.end() - 1);
     const std::vector<Listed>& listing = Folder(folder);
     const int index = IndexOf(listing, folder, path.back());
     if (index < 0) throw Failure("there is no " + path.back() + " in " + Where(folder));
-    const core::Item& item = listing[static_cast<size_t>(index)].item;
-    if (item.IsFolder()) throw Failure(JoinPanelPath(path) + " is a folder, not a text");
-    return item;
+    const Listed& text = listing[static_cast<size_t>(index)];
+    if (text.item.IsFolder()) throw Failure(JoinPanelPath(path) + " is a folder, not a text");
+    return text;
 }
 
 bool Reader::IsReadOnlyText(const PanelPath& path) { return TextItem(path).readOnly; }
 
+const std::string& Reader::FileNameOf(const PanelPath& path) { return Text(path).entry.oemName; }
+
+bool Reader::ReadOnlyFile() const { return core::Writable(reading_.FileName()) == core::Result::ReadOnlyFile; }
+
 void Reader::Store(const std::vector<std::pair<PanelPath, std::string>>& texts) {
+    Save(texts);
+    CheckStored(texts);
+}
+
+void Reader::Save(const std::vector<std::pair<PanelPath, std::string>>& texts) {
     std::vector<core::NewText> news;
     news.reserve(texts.size());
     for (const auto& [path, bytes] : texts) {
@@ -202,10 +211,11 @@ void Reader::Store(const std::vector<std::pair<PanelPath, std::string>>& texts) 
             SayBox(result);
             throw Failure(shown_ + " is damaged: nothing stored");
         case core::Result::NoRoom: throw Failure("not enough room on the disk for the new version of " + shown_ + ": nothing stored");
-        default:
-            if (HeldByAnotherProgram(file_, false)) throw InUse(shown_);
-            throw Failure("the plugin did not store into " + shown_ + ": nothing stored");
+        default: throw Failure("the plugin did not store into " + shown_ + ": nothing stored");
     }
+}
+
+void Reader::CheckStored(const std::vector<std::pair<PanelPath, std::string>>& texts) {
     // What the next F4 shows is what counts: a fresh opening of the new version. A read-back that
     // cannot be made (another program took the file meanwhile) says so, not that the store failed.
     std::unique_ptr<Reader> again;
@@ -243,7 +253,8 @@ std::string Reader::ReadText(const PanelPath& path) {
 }
 
 void Reader::ConfirmOneState() {
-    if (reading_.Confirm() != core::Result::Ok || StateOf(file_) != began_) throw InUse(shown_);
+    // The core compares the file's state with the one it was opened in.
+    if (reading_.Confirm() != core::Result::Ok) throw InUse(shown_);
 }
 
 }  // namespace zhost

@@ -1,7 +1,7 @@
-// One MD file read for a reading command (ls, tree, cat, grep, export, textconv, diff) on the
-// core in-process: opened once as the plugin takes it, each folder listed once, each text read
-// into memory. Paths and names are UTF-8, as for Session; failures are Session's, with the same
-// reasons and statuses, told from the core's results.
+// One MD file read for a command (ls, tree, cat, grep, export, textconv, diff, and the reads of
+// put, edit and import) on the core in-process: opened once as the plugin takes it, each folder
+// listed once, each text read into memory, and stores made through the core's save. Paths and
+// names are UTF-8; every reason and exit status is told from the core's results.
 #pragma once
 
 #include <functional>
@@ -11,41 +11,53 @@
 #include <vector>
 
 #include "core/Reading.h"
-#include "terminal/FileState.h"
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
+#include "terminal/Options.h"
+#include "terminal/PanelPath.h"
 
 namespace zhost {
 
 class Reader {
 public:
-    using TextEntry = Session::TextEntry;
-    // A folder, a missing file, a file in use and a file the plugin does not take fail here, with
-    // the reasons a Session gives; so does a file whose top does not list.
+    using TextEntry = zhost::TextEntry;
+    // A folder, a missing file, a file in use and a file the plugin does not take fail here, each
+    // with its reason and status; so does a file whose top does not list.
     // Sizes::Untold: the listings tell no text's length (its size is 0), for a command that
     // reads every text and shows no size; each text is then inflated once, not twice.
     enum class Sizes { Told, Untold };
     Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes = Sizes::Told);
 
-    // As Session's calls of the same names.
+    // The items of a folder ("" components: the top), in panel order; the texts of the whole
+    // file, or of those under a path (a text's own path: that text).
     std::vector<PanelEntry> List(const PanelPath& folder);
     std::vector<TextEntry> AllTexts();
     std::vector<TextEntry> TextsUnder(const PanelPath& path);
     void Walk(PanelPath& folder, const std::function<void(const PanelEntry&, const PanelPath&)>& visit);
     size_t FoldersNotListed() const { return notListed_; }
+    // The end of a walk (and of its reads): everything read must be of one state of the file.
+    // Throws the in-use failure (status 3) when it is not. Called before anything is printed.
     void ConfirmOneState();
-    // Lets go of the file until the next read: another reading of it can be made meanwhile.
-    void Release() { reading_.Release(); }
     // The text's bytes as F5 writes them.
     std::string ReadText(const PanelPath& path);
     const std::string& Shown() const { return shown_; }
     // A layout or the metadata text: the plugin takes no save into it.
     bool IsReadOnlyText(const PanelPath& path);
+    // The text's name as the panel gives it (OEM): the name of the file F4 writes it into.
+    const std::string& FileNameOf(const PanelPath& path);
+    // The file is marked read-only: the plugin takes no save into it.
+    bool ReadOnlyFile() const;
+    // Lets go of the file until the next read or store (another program may store meanwhile).
+    void Release() { reading_.Release(); }
     // The texts (path, bytes as F4's file holds them) stored as one save: every one of them or
-    // none, then read back from the file as the next F4 reads them. Throws with the reasons and
-    // statuses a Session's stores give; WriterMet when another writer stored into the file since
-    // it was read.
+    // none, then read back from the file as the next F4 reads them. Throws with the reason and
+    // status of the core's refusal; WriterMet when another writer stored into the file since it
+    // was read.
     void Store(const std::vector<std::pair<PanelPath, std::string>>& texts);
-    // As Session's: false when the bytes were already the text; ReadOnlyText for a text the
+    // Store's two steps: the save (nothing stored when it throws), and the read-back (the texts
+    // are stored when it throws).
+    void Save(const std::vector<std::pair<PanelPath, std::string>>& texts);
+    void CheckStored(const std::vector<std::pair<PanelPath, std::string>>& texts);
+    // One text so: false when the bytes were already the text; ReadOnlyText for a text the
     // plugin takes no save into.
     bool StoreText(const PanelPath& path, const std::string& bytes);
 
@@ -60,7 +72,8 @@ private:
     // several items carry it.
     int IndexOf(const std::vector<Listed>& listing, const PanelPath& folder, const std::string& name) const;
     // The text at the path; throws when there is none, or it is a folder.
-    const core::Item& TextItem(const PanelPath& path);
+    const Listed& Text(const PanelPath& path);
+    const core::Item& TextItem(const PanelPath& path) { return Text(path).item; }
     Failure ListingFailure(core::Result result, const std::string& what) const;
     void WalkTexts(PanelPath& folder, std::vector<TextEntry>& out);
 
@@ -69,7 +82,6 @@ private:
     core::Reading reading_;
     std::string file_;   // OEM, full
     std::string shown_;  // as the user named it
-    FileState began_;
     std::map<PanelPath, std::vector<Listed>> listed_;
     size_t notListed_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "terminal/TextForm.h"
 
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
 #include "terminal/Console.h"
 
 namespace zhost {

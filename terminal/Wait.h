@@ -6,7 +6,8 @@
 
 #include <functional>
 
-#include "terminal/Session.h"
+#include "terminal/Failure.h"
+#include "terminal/Options.h"
 
 namespace zhost {
 

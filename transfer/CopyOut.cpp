@@ -84,20 +84,14 @@ class Copier {
 public:
     Copier(MDPlugin& plugin, bool ask) : plugin_(plugin), ask_(ask) {}
 
-    // Items listed in the folder of that level and object id. The texts first, then the folders:
-    // listing a folder reopens the MD file, after which the streams of the items listed before it
-    // are no longer the instance's.
+    // Items listed in the folder of that level and object id, in the host's order.
     void Items(const PluginPanelItem* items, int count, int level, uint32_t objectId, const std::string& folder) {
-        for (int pass = 0; pass < 2 && !cancelled_; ++pass) {
-            for (int i = 0; i < count && !cancelled_; ++i) {
-                const bool isFolder = (items[i].dwFileAttributes & kFolderAttribute) != 0;
-                if (isFolder != (pass == 1)) continue;
-                const std::string target = Join(folder, items[i].cFileName);
-                if (isFolder) {
-                    Folder(items[i], target);
-                } else {
-                    Text(items[i], level, objectId, target);
-                }
+        for (int i = 0; i < count && !cancelled_; ++i) {
+            const std::string target = Join(folder, items[i].cFileName);
+            if (items[i].dwFileAttributes & kFolderAttribute) {
+                Folder(items[i], target);
+            } else {
+                Text(items[i], level, objectId, target);
             }
         }
     }
@@ -146,10 +140,10 @@ private:
             if (isFolder) return Fail(target);
             if (!MayOverwrite(target)) return;
         }
-        IStream* stream = LiveStreamOf(plugin_, item, level, objectId);
+        const PanelText* text = plugin_.Texts().Of(item, level, objectId);
         const std::string& staging = staging_.Path();
-        if (!stream || staging.empty()) return Fail(target);
-        if (!WriteText(plugin_, item, stream, staging.c_str())) {
+        if (!text || staging.empty()) return Fail(target);
+        if (!WriteText(plugin_, item, *text, staging.c_str())) {
             failed_ = true;  // told by the extraction
             return;
         }
@@ -203,9 +197,9 @@ int CopyOut(MDPlugin& plugin, const PluginPanelItem* items, int count, int move,
     }
     Copier copier(plugin, !silent);
     if (target.path.empty()) {
-        copier.Items(items, count, plugin.Level, plugin.ObjectId, target.folder);
+        copier.Items(items, count, plugin.Level(), plugin.ObjectId(), target.folder);
     } else {
-        copier.ItemAs(items[0], plugin.Level, plugin.ObjectId, target.path);
+        copier.ItemAs(items[0], plugin.Level(), plugin.ObjectId(), target.path);
     }
     return copier.Result();
 }

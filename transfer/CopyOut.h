@@ -6,7 +6,7 @@
 
 #include "hostapi/HostRecords.h"
 
-struct MDPlugin;
+class MDPlugin;
 
 // GetFiles for a copy or move. 1 when everything asked for was copied or skipped at the user's
 // word, 0 when anything failed (each failure told in a warning) or for a move, -1 when the

@@ -133,7 +133,7 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     }
     ZipRemover removeZip{zipPath};
     const char* names[1] = {fileName};
-    if (!ZipFiles(*plugin.Archiver, zipPath, names, 1)) {
+    if (!ZipFiles(*plugin.Archiver(), zipPath, names, 1)) {
         WarnZipFailed();
         return 0;
     }
@@ -178,14 +178,6 @@ int StoreEditedText(MDPlugin& plugin, const PluginPanelItem& item) {
     return StoreThroughCopy(plugin, file, zip.data() + deflate.offset, deflate.length);
 }
 
-// Whether the panel's folder, as last listed, shows a text of that name.
-bool NamesListedText(const MDPlugin& plugin, const char* name) {
-    for (const auto& [stream, listed] : plugin.ListedTexts) {
-        if (listed.level == plugin.Level && listed.objectId == plugin.ObjectId && listed.name == name) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move, const char* destPath, int opMode) {
@@ -193,13 +185,13 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
     if (!(opMode & OPM_EDIT)) {
         // For the viewer, quick view and find: the text as F4 has it, but no save goes into it.
         if (opMode & (OPM_VIEW | OPM_QUICKVIEW | OPM_FIND)) {
-            IStream* stream = LiveStreamOf(plugin, items[0], plugin.Level, plugin.ObjectId);
-            return stream ? WriteText(plugin, items[0], stream, destPath) : 0;
+            const PanelText* text = plugin.Texts().Of(items[0], plugin.Level(), plugin.ObjectId());
+            return text ? WriteText(plugin, items[0], *text, destPath) : 0;
         }
         return CopyOut(plugin, items, count, move, destPath, opMode);
     }
     const PluginPanelItem& item = items[0];
-    IStream* stream = LiveStreamOf(plugin, item, plugin.Level, plugin.ObjectId);
+    IStream* stream = ItemStream(plugin, item, plugin.Level(), plugin.ObjectId());
     if (!stream) return 0;
     ElementPath where = *plugin.Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.
@@ -242,7 +234,7 @@ int PutPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
         // A file the panel did not extract for editing. One of a text's name came from elsewhere;
         // any other is a new text (Shift+F4 makes one), and a text of the MD file lives only where
         // the configuration's metadata gives it a place.
-        ShowWarning(kMsgPluginName, NamesListedText(plugin, name) ? kMsgNotSaved : kMsgNewText);
+        ShowWarning(kMsgPluginName, plugin.Texts().Lists(plugin.Level(), plugin.ObjectId(), name) ? kMsgNotSaved : kMsgNewText);
         return 0;  // the host keeps the user's file
     }
     if (!plugin.EditFolder.SameAs(IdentifyFolderOf(items[0].cFileName))) {

@@ -4,7 +4,7 @@
 
 #include "hostapi/HostRecords.h"
 
-struct MDPlugin;
+class MDPlugin;
 
 int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move, const char* destPath, int opMode);
 int PutPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move, int opMode);

@@ -9,6 +9,7 @@
 #include "mdfile/storage/PrefixedStream.h"
 #include "shell/HostServices.h"
 #include "shell/PathText.h"
+#include "shell/ResultMessages.h"
 #include "transfer/TextExtraction.h"
 
 namespace {
@@ -36,11 +37,9 @@ bool WriteWhole(const char* path, const std::vector<uint8_t>& text) {
 
 }  // namespace
 
-bool ReadPrefixedItem(const PluginPanelItem& item, IStream* stream, std::vector<uint8_t>& text) {
+bool ReadPrefixedItem(IStream* stream, std::vector<uint8_t>& text) {
     text.clear();
-    STATSTG stat{};
-    if (!stream || stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stat.cbSize.QuadPart != item.PackSize) return false;
-    return ReadPrefixedText(stream, text);
+    return stream && ReadPrefixedText(stream, text);
 }
 
 int WritePrefixedText(const PluginPanelItem& item, const std::vector<uint8_t>& text, const char* destPath) {
@@ -64,5 +63,5 @@ bool MarkExtractedReadOnly(const char* destPath, const char* name) {
 }
 
 void WarnReadOnlyText() {
-    ShowWarning(kMsgPluginName, kMsgReadOnlyText);
+    WarnOf(core::Result::ReadOnlyText);
 }

@@ -11,9 +11,8 @@
 #include "hostapi/HostRecords.h"
 #include "mdfile/storage/StorageSession.h"
 
-// The text of the item's prefixed stream, the bytes after its length prefix; false when the
-// item's packed size is not the stream's size (see ExtractText) or the text does not read whole.
-bool ReadPrefixedItem(const PluginPanelItem& item, IStream* stream, std::vector<uint8_t>& text);
+// The text of a prefixed stream, the bytes after its length prefix; false when it does not read whole.
+bool ReadPrefixedItem(IStream* stream, std::vector<uint8_t>& text);
 
 // Writes that text into destPath under the item's name: 1 when the file is there whole
 // afterwards. A file that cannot be written is told in a warning and none is left behind.

@@ -16,7 +16,8 @@
 #include "shell/MDPlugin.h"
 #include "shell/MdFile.h"
 #include "shell/PathText.h"
-#include "transfer/InflatedText.h"
+#include "shell/ResultMessages.h"
+#include "transfer/TextFile.h"
 #include "transfer/PrefixedExtraction.h"
 #include "transfer/ZipCalls.h"
 #include "transfer/ZipEnvelope.h"
@@ -43,29 +44,11 @@ void WarnCannotWriteDestination() {
     ShowWarning(kMsgPluginName, kMsgCannotWriteDestination);
 }
 
-IStream* LiveStreamOf(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
-    if ((item.dwFileAttributes & kFolderAttribute) || item.UserData == 0) return nullptr;
-    IStream* stream = reinterpret_cast<IStream*>(item.UserData);
-    STATSTG stat{};
-    if (plugin.ListedAs(stream, level, objectId, item.cFileName) && plugin.Storage.PathOf(stream) &&
-        stream->Stat(&stat, STATFLAG_NONAME) == S_OK && stat.cbSize.QuadPart == item.PackSize)
-        return stream;
-    // An item of a listing made before the file was last reopened: the host measures a folder
-    // for quick view, or searches, without listing its panel again. Names are unique in a
-    // folder: the text of that name in a fresh listing of the item's folder is the one.
-    PluginPanelItem* items = nullptr;
-    int count = 0;
-    IStream* found = nullptr;
-    if (plugin.ListFolder(level, objectId, &items, &count) == 1) {
-        const std::wstring name = FoldedName(item.cFileName);
-        for (int i = 0; i < count && !found; ++i) {
-            const PluginPanelItem& fresh = items[i];
-            if ((fresh.dwFileAttributes & kFolderAttribute) || fresh.PackSize != item.PackSize) continue;
-            if (FoldedName(fresh.cFileName) == name) found = reinterpret_cast<IStream*>(fresh.UserData);
-        }
-    }
-    FreeItemArray(items);
-    return found;
+IStream* ItemStream(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId) {
+    const PanelText* text = plugin.Texts().Of(item, level, objectId);
+    if (!text) return nullptr;
+    if ((!plugin.Storage.IsOpen() || plugin.Storage.Outcome() != S_OK) && ReopenMdFile(&plugin) != S_OK) return nullptr;
+    return plugin.Storage.OpenStream(text->path);
 }
 
 namespace {
@@ -74,7 +57,7 @@ namespace {
 // Written only once the opening says the text was read whole.
 int ExtractPrefixed(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
     std::vector<uint8_t> text;
-    if (!ReadPrefixedItem(item, stream, text)) {
+    if (!ReadPrefixedItem(stream, text)) {
         OpeningOutcome(&plugin, 1);  // a read cut by a change of the file is told as such
         return 0;
     }
@@ -90,7 +73,6 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     const bool read = ReadWholeStream(stream, data);
     if (!read) plugin.Storage.NoteFailedRead();
     if (!OpeningOutcome(&plugin, 1)) return 0;
-    if (data.size() != item.PackSize) return 0;
     // The unzip library runs with destPath current: a relative envelope path would then name
     // a file in a folder below it.
     char folder[kHostPathChars];
@@ -109,7 +91,7 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
         return 0;
     }
     data.clear();
-    const bool unzipped = UnzipArchive(*plugin.Archiver, envelope, destPath) && IsRegularFile(extracted);
+    const bool unzipped = UnzipArchive(*plugin.Archiver(), envelope, destPath) && IsRegularFile(extracted);
     DeleteFileA(envelope);  // ours, whatever became of the extraction
     if (!unzipped) {
         ShowWarning(kMsgPluginName, kMsgUnzipFailed);
@@ -118,22 +100,19 @@ int ExtractText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, 
     return 1;
 }
 
-int WriteText(MDPlugin& plugin, const PluginPanelItem& item, IStream* stream, const char* destPath) {
-    if (IsPrefixedTextStream(stream)) return ExtractPrefixed(plugin, item, stream, destPath);
-    std::vector<uint8_t> data;
-    if (!ReadWholeStream(stream, data)) plugin.Storage.NoteFailedRead();
-    if (!OpeningOutcome(&plugin, 1)) return 0;
-    if (data.size() != item.PackSize) return 0;
+int WriteText(MDPlugin& plugin, const PluginPanelItem& item, const PanelText& text, const char* destPath) {
+    std::string bytes;
+    const uint64_t length = (static_cast<uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
+    const core::Result read = plugin.ReadText(text, length, bytes);
+    if (read != core::Result::Ok) {
+        WarnOf(read, ResultOf::Text);
+        return 0;
+    }
     char folder[kHostPathChars];
     const DWORD full = GetFullPathNameA(destPath, sizeof folder, folder, nullptr);
     char target[kHostPathChars];
     if (full == 0 || full >= sizeof folder || !JoinPath(target, folder, item.cFileName)) return 0;
-    bool broken = false;
-    if (WriteInflatedText(data.data(), data.size(), target, &broken)) return 1;
-    if (broken) {
-        ShowWarning(kMsgPluginName, kMsgUnzipFailed);
-    } else {
-        WarnCannotWriteDestination();
-    }
+    if (WriteTextFile(target, bytes, IsReadOnlyText(text.path))) return 1;
+    WarnCannotWriteDestination();
     return 0;
 }

@@ -79,9 +79,7 @@ protected:
     void Offer(const MdConfig& config) {
         const std::string file = scratch_.File("TEST.MD");
         ASSERT_TRUE(host::WriteMdFile(config, file));
-        ASSERT_LT(file.size(), sizeof plugin_.HostFile);
-        std::strcpy(plugin_.HostFile, file.c_str());
-        std::strcpy(plugin_.OpenDir, scratch_.Path().c_str());
+        ASSERT_TRUE(plugin_.Place(file.c_str(), scratch_.Path().c_str()));
     }
     // One listing into a fresh array; the names of its items (OEM).
     std::vector<std::string> List(const std::function<int(PluginPanelItem**, int*)>& listing) {
@@ -196,8 +194,7 @@ TEST_F(ListingOpens, TwoThreadsListingTwoFilesAtOnceEachGetTheirOwnRoot) {
     MDPlugin plugins[2];
     Root first[2];
     for (int f = 0; f < 2; ++f) {
-        std::strcpy(plugins[f].HostFile, files[f].c_str());
-        std::strcpy(plugins[f].OpenDir, scratch_.Path().c_str());
+        ASSERT_TRUE(plugins[f].Place(files[f].c_str(), scratch_.Path().c_str()));
         ASSERT_TRUE(listRoot(plugins[f], first[f]));
     }
     ASSERT_FALSE(first[0] == first[1]);

@@ -158,6 +158,45 @@ TEST_F(TwoPanels, OneFileInBothPanelsIsListedByBothAndAnotherProgramsHoldIsSaidS
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{});
 }
 
+// One file in both panels and a text stored in one: the other panel's item, listed before the
+// store, still carries the text's old packed size, and names the text by its folder and name
+// all the same. F3 and F4 there show the text as stored, without a word and without listing
+// the panel again (before, both did nothing until Ctrl+R).
+TEST_F(TwoPanels, ATextStoredInOnePanelIsViewedAndEditedInTheOtherAsStored) {
+    auto first = host_->OpenFile(fileA_);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->List(), 1);
+    auto second = host_->OpenFile(fileA_);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->List(), 1);
+    auto textOf = [](const host::Panel& panel) {
+        for (const host::Item& item : panel.Items()) {
+            if (!item.IsFolder()) return item;
+        }
+        return host::Item{};
+    };
+    const host::Item listed = textOf(*second);
+    ASSERT_FALSE(listed.name.empty());
+
+    const std::string stored = "// a, stored by the first panel with a text of another length\r\n";
+    host::Panel::EditResult edit = first->BeginEdit(textOf(*first));
+    ASSERT_EQ(edit.getResult, 1);
+    ASSERT_TRUE(host::WriteWholeFile(edit.file, stored));
+    ASSERT_EQ(first->EndEdit(edit), 1);
+    ASSERT_NE(textOf(*first).PackedSize(), listed.PackedSize());
+
+    const size_t mark = host_->Messages.size();
+    for (const int mode : {host::kViewMode, host::kQuickViewMode, host::kFindFileMode, host::kEditMode}) {
+        host::Panel::EditResult got = second->Extract(listed, mode);
+        EXPECT_EQ(got.getResult, 1) << mode;
+        std::string bytes;
+        EXPECT_TRUE(host::ReadWholeFile(got.file, bytes)) << mode;
+        EXPECT_EQ(bytes, stored) << mode;
+        host::RemoveTree(got.folder);
+    }
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{});
+}
+
 // What GetOpenPluginInfo hands over is the panel's own: the host reads one panel's title and key
 // bar after it has asked the other panel for its own.
 TEST_F(TwoPanels, EachPanelKeepsItsOwnTitleAndKeyBar) {

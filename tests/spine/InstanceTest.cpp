@@ -57,24 +57,23 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
     // every later opening goes through, and the current directory stays as it was.
     ASSERT_TRUE(SetCurrentDirectoryA(plugins_.Path().c_str()));
     const std::string offered = files_.File("BOOK.MD");
-    MDPlugin* p = OfferFile(offered.c_str());
+    MDPlugin* p = MDPlugin::Offer(offered.c_str());
     ASSERT_NE(p, nullptr);
-    EXPECT_STREQ(p->HostFile, offered.c_str());
-    EXPECT_STREQ(p->OpenDir, files_.Path().c_str());
-    EXPECT_EQ(p->PluginDir, plugins_.Path() + "\\");
-    EXPECT_STREQ(p->CurDir, "");
+    EXPECT_STREQ(p->HostFile(), offered.c_str());
+    EXPECT_STREQ(p->OpenDir(), files_.Path().c_str());
+    EXPECT_EQ(p->PluginDir(), plugins_.Path() + "\\");
+    EXPECT_STREQ(p->CurDir(), "");
     EXPECT_EQ(p->MetadataText, nullptr);
     EXPECT_EQ(p->RootStorage(), nullptr);
     EXPECT_EQ(p->EditStream, nullptr);
-    EXPECT_EQ(p->Level, 0);
-    EXPECT_TRUE(p->Entered.empty());
-    EXPECT_EQ(p->ObjectId, 0u);
-    ASSERT_NE(p->Archiver, nullptr);
-    EXPECT_EQ(p->Archiver->IsZipLoaded(), 1);
-    EXPECT_EQ(p->Archiver->IsUnzipLoaded(), 1);
+    EXPECT_EQ(p->Level(), 0);
+    EXPECT_EQ(p->ObjectId(), 0u);
+    ASSERT_NE(p->Archiver(), nullptr);
+    EXPECT_EQ(p->Archiver()->IsZipLoaded(), 1);
+    EXPECT_EQ(p->Archiver()->IsUnzipLoaded(), 1);
     EXPECT_EQ(host::CurrentDirectory(), plugins_.Path());
     EXPECT_TRUE(g_lines.empty());
-    CloseInstance(p);
+    MDPlugin::Close(p);
     // Kept for the next instance until the host exits.
     EXPECT_TRUE(spine_testing::Mapped(plugins_.File("ZIPDLL.LIB")));
     ReleaseKeptLibraries();
@@ -86,19 +85,18 @@ TEST_F(InstanceTest, ABornInstanceStandsAtTheRootWithBothLibrariesAndNothingOpen
 TEST_F(InstanceTest, AModuleNameWithoutAFolderFindsNoLibraries) {
     std::memset(g_Module.Startup.ModuleName, 'Z', sizeof g_Module.Startup.ModuleName);
     ASSERT_TRUE(SetCurrentDirectoryA(files_.Path().c_str()));
-    EXPECT_EQ(OfferFile("BOOK.MD"), nullptr);
+    EXPECT_EQ(MDPlugin::Offer("BOOK.MD"), nullptr);
     EXPECT_EQ(g_lines, std::vector<std::string>{"#" + std::to_string(kMsgNoZipLibrary)});
     EXPECT_EQ(host::CurrentDirectory(), files_.Path());
 }
 
-// Levels that no folder leads to list nothing, whatever the host's variables held before.
+// Levels that no folder leads to list nothing, as GetFindData lists the current folder's level.
 TEST_F(InstanceTest, GetFindDataAtALevelWithoutAListingGivesNothing) {
     for (int level : {1, 18, 19, 255, 1000, INT_MAX, -1, INT_MIN}) {
         MDPlugin p;
-        p.Level = level;
         auto* items = reinterpret_cast<PluginPanelItem*>(static_cast<uintptr_t>(0x1234));
         int count = 77;
-        EXPECT_EQ(p.GetFindData(&items, &count), 0) << level;
+        EXPECT_EQ(p.ListFolder(level, 0, &items, &count), 0) << level;
         EXPECT_EQ(items, nullptr) << level;
         EXPECT_EQ(count, 0) << level;
     }

@@ -1,5 +1,5 @@
-// A text's item as the instance lists it: the plugin takes an item's stream only from the
-// folder and under the name it listed it, so tests on the core hand items over as listed.
+// A text's item as the instance lists it: the plugin takes an item's text only from the folder
+// and under the name it listed it, so tests on the core hand items over as listed.
 #pragma once
 
 #include <string>
@@ -18,8 +18,8 @@ inline PluginPanelItem ListedText(MDPlugin& plugin, const ElementPath& path, int
     int count = 0;
     if (plugin.ListFolder(level, objectId, &items, &count) == 1) {
         for (int i = 0; i < count; ++i) {
-            const auto* stream = reinterpret_cast<const IStream*>(items[i].UserData);
-            const ElementPath* at = (items[i].dwFileAttributes & kFolderAttribute) ? nullptr : plugin.Storage.PathOf(stream);
+            const auto* entry = (items[i].dwFileAttributes & kFolderAttribute) ? nullptr : plugin.Texts().At(items[i].UserData);
+            const ElementPath* at = entry ? &entry->path : nullptr;
             if (at && ElementKey(*at, at->size()) == ElementKey(path, path.size())) found = items[i];
         }
     }

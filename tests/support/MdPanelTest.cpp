@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include "common/ComPtr.h"
+#include "shell/MDPlugin.h"
 
 namespace testing_support {
 
@@ -64,44 +65,32 @@ const host::Item* ItemNamed(const host::Panel& panel, const std::string& utf8) {
 
 int EnterFolder(host::Panel& panel, const std::string& utf8) { return panel.Enter(host::Oem(utf8)); }
 
-std::string BytesThroughItem(const host::Item& item) {
-    auto* stream = reinterpret_cast<IStream*>(item.raw.UserData);
-    if (!stream) return {};
-    LARGE_INTEGER zero{};
-    if (stream->Seek(zero, STREAM_SEEK_SET, nullptr) != S_OK) return {};
-    std::string bytes;
-    char chunk[4096];
-    ULONG got = 0;
-    while (stream->Read(chunk, sizeof chunk, &got) == S_OK && got > 0) bytes.append(chunk, got);
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    return bytes;
+namespace {
+
+// The stream an item of a panel of the plugin loaded into this process names: the panel's handle
+// is the instance's address, and this code is built from the plugin's own headers.
+const PanelText* EntryOf(const host::Item& item) {
+    if (item.IsFolder() || !item.panel) return nullptr;
+    return static_cast<const MDPlugin*>(item.panel)->Texts().At(item.raw.UserData);
 }
 
-bool IsLayoutOrMetadataItem(const host::Item& item) {
-    auto* stream = reinterpret_cast<IStream*>(item.raw.UserData);
-    STATSTG stat{};
-    if (item.IsFolder() || !stream || stream->Stat(&stat, STATFLAG_DEFAULT) != S_OK) return false;
-    const std::wstring name = stat.pwcsName ? stat.pwcsName : L"";
-    CoTaskMemFree(stat.pwcsName);
-    return name == L"Dialog Stream" || name == L"Main MetaData Stream";
+std::string FileOf(const host::Item& item) {
+    const MDPlugin* plugin = static_cast<const MDPlugin*>(item.panel);
+    std::string base = plugin->HostFile();
+    const size_t cut = base.find_last_of("\\/");
+    if (cut != std::string::npos) base = base.substr(cut + 1);
+    std::string folder = plugin->OpenDir();
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder + base;
 }
 
-bool TextThroughItem(const host::Item& item, std::string& text) {
-    text.clear();
-    if (!item.raw.UserData) return false;
-    const std::string bytes = BytesThroughItem(item);
-    if (IsLayoutOrMetadataItem(item)) {
-        text = AfterLengthPrefix(bytes);
-        return true;
-    }
-    return host::RawInflate(bytes, text);
-}
-
-long long StreamSizeInFile(const std::string& file, const std::vector<std::wstring>& path) {
+// The size of the stream at the path in a separate opening of the file, and its bytes when asked
+// (read before the storages that hold it are let go); -1 when it does not open.
+long long ReadStreamInFile(const std::string& file, const std::vector<std::wstring>& path, std::string* bytes) {
     std::wstring wide(file.size() + 1, L'\0');
     int n = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, file.c_str(), -1, &wide[0],
                                 static_cast<int>(wide.size()));
-    if (n <= 0) return -1;
+    if (n <= 0 || path.empty()) return -1;
     ComPtr<IStorage> root;
     if (StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.Receive()) != S_OK)
         return -1;
@@ -119,7 +108,44 @@ long long StreamSizeInFile(const std::string& file, const std::vector<std::wstri
         return -1;
     STATSTG stat{};
     if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK) return -1;
+    if (bytes) {
+        char chunk[4096];
+        ULONG got = 0;
+        while (stream->Read(chunk, sizeof chunk, &got) == S_OK && got > 0) bytes->append(chunk, got);
+    }
     return static_cast<long long>(stat.cbSize.QuadPart);
+}
+
+}  // namespace
+
+std::string BytesThroughItem(const host::Item& item) {
+    const PanelText* entry = EntryOf(item);
+    if (!entry) return {};
+    std::string bytes;
+    ReadStreamInFile(FileOf(item), entry->path, &bytes);
+    return bytes;
+}
+
+bool IsLayoutOrMetadataItem(const host::Item& item) {
+    const PanelText* entry = EntryOf(item);
+    if (!entry || entry->path.empty()) return false;
+    const std::wstring& name = entry->path.back();
+    return name == L"Dialog Stream" || name == L"Main MetaData Stream";
+}
+
+bool TextThroughItem(const host::Item& item, std::string& text) {
+    text.clear();
+    if (!item.raw.UserData) return false;
+    const std::string bytes = BytesThroughItem(item);
+    if (IsLayoutOrMetadataItem(item)) {
+        text = AfterLengthPrefix(bytes);
+        return true;
+    }
+    return host::RawInflate(bytes, text);
+}
+
+long long StreamSizeInFile(const std::string& file, const std::vector<std::wstring>& path) {
+    return ReadStreamInFile(file, path, nullptr);
 }
 
 }  // namespace testing_support

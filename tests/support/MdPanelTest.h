@@ -39,10 +39,10 @@ const host::Item* ItemNamed(const host::Panel& panel, const std::string& utf8);
 // Enter on a folder named in UTF-8; SetDirectory's result (-1: no such folder).
 int EnterFolder(host::Panel& panel, const std::string& utf8);
 
-// The bytes of the stream a file item carries, read through the stream itself.
+// The bytes of the stream a file item names, read through a separate opening of the file.
 std::string BytesThroughItem(const host::Item& item);
 
-// The text a file item stands for, through its stream: the bytes after the length prefix of a
+// The text a file item stands for, through its stream (BytesThroughItem): the bytes after the length prefix of a
 // layout or the metadata text (told by the stream's name), else the inflated bytes; false when
 // they do not inflate.
 bool TextThroughItem(const host::Item& item, std::string& text);

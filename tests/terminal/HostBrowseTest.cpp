@@ -384,29 +384,24 @@ TEST_F(HostBrowse, EveryCommandHasHelp) {
     EXPECT_EQ(RunHost({}).status, 2);
 }
 
-TEST_F(HostBrowse, PluginFolderIsBesideTheProgramUnlessGiven) {
+// Every command reads and stores the file in-process on the plugin's code and loads no plugin:
+// --plugin names the folder --version reports on, and a folder without the plugin changes no
+// other command.
+TEST_F(HostBrowse, NoCommandButVersionLoadsThePluginFolder) {
     std::string book = Utf8(Fixture(SmallConfig()));
     EXPECT_EQ(Host({"--plugin", Utf8(testing_support::DistDir()), "ls", book}).status, 0);
     EXPECT_EQ(Host({"--plugin", Utf8(scratch_.Path()), "ls", book}).status, 0);
 
-    // The reading commands, put and import read and store the file in-process and load no
-    // plugin; the others load it.
-    Outcome empty = Host({"--plugin", Utf8(scratch_.Path()), "edit", book, "Описание"});
-    EXPECT_EQ(empty.status, 1);
-    EXPECT_NE(empty.err.find("cannot load"), std::string::npos) << empty.err;
-
-    // A plugin folder without the zip library: the plugin's own message box comes out as
-    // "Title: line", then the reason.
-    std::string folder = scratch_.File("plugin");
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    for (const char* f : {"Zindle.dll", "ZindleEng.lng", "UNZDLL.LIB"})
-        ASSERT_TRUE(CopyFileA(host::JoinPath(testing_support::DistDir(), f).c_str(), host::JoinPath(folder, f).c_str(),
-                              FALSE))
-            << f;
-    Outcome noZip = Host({"--plugin", Utf8(folder), "edit", book, "Описание"});
-    EXPECT_EQ(noZip.status, 1);
-    ASSERT_EQ(noZip.ErrLines().size(), 2u) << noZip.err;
-    EXPECT_EQ(noZip.ErrLines()[0], "Zindle: Can't open ZIPDLL.LIB.");
+    RunOptions editor;
+    editor.env = {{"VISUAL", "\"" + Utf8(TestEditorExe()) + "\" append \"// без модуля\""}, {"ZINDLE_EDIT_BRIDGE", ""}};
+    Outcome edit = Host({"--plugin", Utf8(scratch_.Path()), "edit", book, "Описание"}, editor);
+    EXPECT_EQ(edit.status, 0) << edit.err;
+    EXPECT_EQ(edit.out, "stored: Описание\n");
+    Outcome config = Host({"--plugin", Utf8(scratch_.Path()), "config", "--name-by", "synonym"});
+    EXPECT_EQ(config.status, 0) << config.err;
+    EXPECT_TRUE(config.HasOutLine("names: synonym")) << config.out;
+    EXPECT_NE(Host({"--plugin", Utf8(scratch_.Path()), "cat", book, "Описание"}).out.find("// без модуля"),
+              std::string::npos);
 }
 
 }  // namespace

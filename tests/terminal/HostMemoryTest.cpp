@@ -1,6 +1,6 @@
 // The commands that take every text of a file (textconv, export, the diff of two files) hold
-// one text at a time, not all of them: on a file of two dozen texts of a megabyte each, each
-// grows the process by little more than a walk of the same file does.
+// a text or a few at a time, not all of them: on a file of two dozen texts of a megabyte each,
+// each grows the process by a few megabytes over a walk of the same file.
 #include "tests/terminal/HostProgram.h"
 
 namespace host_program {
@@ -47,8 +47,8 @@ TEST_F(HostMemory, WholeFileCommandsHoldOneTextAtATime) {
         {{"diff", book, other}, 0},
     };
     // Holding every text would take kTexts megabytes and more (twice, in UTF-8); one at a time,
-    // a few.
-    constexpr size_t kAllowed = 12u << 20;
+    // a few (export has up to eight under way on its writing threads, 1.5 MB each in UTF-8).
+    constexpr size_t kAllowed = 24u << 20;
     for (const auto& k : cases) {
         Outcome r = Host(k.args);
         EXPECT_EQ(r.status, k.status) << k.args[0] << "\n" << r.err;

@@ -22,11 +22,10 @@ int Run(const char* mdFile, const char* editFolder, const char* textFile) {
     if (!host::ReadWholeFile(textFile, text)) return 10;
     // Never destroyed: its storages would be released, and released storages write out.
     MDPlugin& plugin = *new MDPlugin;
-    if (!CopyText(plugin.HostFile, mdFile)) return 11;
     std::string folder(mdFile, BaseName(mdFile) - mdFile);
-    if (!CopyText(plugin.OpenDir, folder.c_str())) return 12;
-    plugin.Archiver = std::make_unique<CInfoZip>(testing_support::DistDir() + "\\");
-    if (!plugin.Archiver->LoadZipLibrary() || !plugin.Archiver->LoadUnzipLibrary()) return 13;
+    if (!plugin.Place(mdFile, folder.c_str())) return 11;
+    plugin.UseArchiver(std::make_unique<CInfoZip>(testing_support::DistDir() + "\\"));
+    if (!plugin.Archiver()->LoadZipLibrary() || !plugin.Archiver()->LoadUnzipLibrary()) return 13;
     PluginPanelItem item =
         testing_support::ListedText(plugin, {L"TypedText", L"ModuleText_Number1", L"MD Programm text"});
     if (item.UserData == 0) return 15;

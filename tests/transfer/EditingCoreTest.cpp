@@ -56,14 +56,13 @@ protected:
         file_ = md_.File("CORE.MD");
         ASSERT_TRUE(host::WriteMdFile(config, file_));
         original_ = StreamBytes(file_, kGlobalModule);
-        ASSERT_TRUE(CopyText(plugin_.HostFile, file_.c_str()));
-        ASSERT_TRUE(CopyText(plugin_.OpenDir, md_.Path().c_str()));
+        ASSERT_TRUE(plugin_.Place(file_.c_str(), md_.Path().c_str()));
         plugin_.EditFile = IdentifyMdFile(&plugin_);  // as an extraction from this file sets it
         plugin_.EditStored.assign(original_.begin(), original_.end());  // and the text's bytes then
         ASSERT_TRUE(plugin_.EditFile.known);
-        plugin_.Archiver = std::make_unique<CInfoZip>(DistDir() + "\\");
-        ASSERT_EQ(plugin_.Archiver->LoadZipLibrary(), 1);
-        ASSERT_EQ(plugin_.Archiver->LoadUnzipLibrary(), 1);
+        plugin_.UseArchiver(std::make_unique<CInfoZip>(DistDir() + "\\"));
+        ASSERT_EQ(plugin_.Archiver()->LoadZipLibrary(), 1);
+        ASSERT_EQ(plugin_.Archiver()->LoadUnzipLibrary(), 1);
         char dir[MAX_PATH];
         GetCurrentDirectoryA(sizeof dir, dir);
         startDir_ = dir;
@@ -95,7 +94,7 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     ASSERT_EQ(item.PackSize, original_.size());
     const std::string name = item.cFileName;
     ASSERT_EQ(GetPanelFiles(plugin_, const_cast<PluginPanelItem*>(&item), 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
-    EXPECT_EQ(plugin_.EditStream, reinterpret_cast<IStream*>(item.UserData));
+    EXPECT_NE(plugin_.EditStream, nullptr);
     EXPECT_EQ(plugin_.EditPath, kGlobalModule);
     EXPECT_EQ(plugin_.EditFileName, name);
     std::string text;
@@ -110,10 +109,10 @@ TEST_F(EditingCore, GetFilesRemembersWhereTheTextLivesAndUnderWhichName) {
     EXPECT_EQ(plugin_.EditFileName, name);
 }
 
-// Once the file is reopened, an address the host's item carries may be another text's: here the
-// root's description, listed before a reopen, and a document's description of the same size
-// (both empty) whose stream now has that address. The item names the root's text, and only
-// that text is extracted and taken as the text a save goes into.
+// An item may carry the number of another text (one the host made, or had from elsewhere): here
+// the root's description with the number of a document's description of the same size and name
+// (both empty). The item names the root's text by its folder, and only that text is extracted
+// and taken as the text a save goes into.
 TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwnText) {
     host::MdConfig config;
     config.description = "";
@@ -134,11 +133,10 @@ TEST_F(EditingCore, AnItemWhoseAddressIsNowAnotherTextsOfItsSizeStillNamesItsOwn
     ASSERT_STREQ(rootItem.cFileName, documentItem.cFileName);  // both "Описание"
 
     PluginPanelItem stale = rootItem;
-    stale.UserData = documentItem.UserData;  // the address taken again by the other text
-    ASSERT_EQ(plugin_.Level, kRootLevel);
+    stale.UserData = documentItem.UserData;  // the other text's number
+    ASSERT_EQ(plugin_.Level(), kRootLevel);
     ASSERT_EQ(GetPanelFiles(plugin_, &stale, 1, 0, edit_.Path().c_str(), OPM_SILENT | OPM_EDIT), 1);
     EXPECT_EQ(plugin_.EditPath, rootDescription);
-    EXPECT_NE(plugin_.EditStream, reinterpret_cast<IStream*>(documentItem.UserData));
 }
 
 TEST_F(EditingCore, OnlyTheFirstItemIsExtractedAndAFinalBackslashChangesNothing) {

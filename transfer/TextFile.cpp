@@ -1,13 +1,14 @@
-#include "transfer/InflatedText.h"
+#include "transfer/TextFile.h"
+
+#include <cstdint>
 
 #include <windows.h>
 
 #include "common/Win32Handles.h"
-#include "core/Inflate.h"
 
 namespace {
 
-bool WriteAll(HANDLE file, const uint8_t* data, size_t n) {
+bool WriteAll(HANDLE file, const char* data, size_t n) {
     while (n > 0) {
         DWORD written = 0;
         const DWORD want = n < (1u << 20) ? static_cast<DWORD>(n) : (1u << 20);
@@ -20,22 +21,18 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t n) {
 
 }  // namespace
 
-int WriteInflatedText(const uint8_t* data, size_t size, const char* path, bool* broken) {
-    if (broken) *broken = false;
-    if (size > 0xFFFFFFFFu) {
-        if (broken) *broken = true;
-        return 0;
+int WriteTextFile(const char* path, const std::string& bytes, bool replaceReadOnly) {
+    if (replaceReadOnly) {
+        const DWORD old = GetFileAttributesA(path);
+        if (old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesA(path, old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     }
     FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return 0;
     // A device's name (such as "con", which the file functions answer for in any folder) is no file.
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) return 0;
-    HANDLE h = file.Get();
-    const core::Inflated outcome =
-        core::InflateText(data, size, [h](const uint8_t* piece, size_t n) { return WriteAll(h, piece, n); });
-    const bool closed = file.Close();
-    if (outcome == core::Inflated::Whole && closed) return 1;
+    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size());
+    if (file.Close() && written) return 1;
     DeleteFileA(path);
-    if (broken) *broken = outcome == core::Inflated::Broken;
     return 0;
 }

@@ -102,7 +102,7 @@ int Search(const HostOptions& options, const Args& args) {
     } catch (const std::exception& e) {
         throw Failure("grep: not a valid extended regular expression: " + args[0] + " (" + e.what() + ")", kTrouble);
     }
-    Reader session(options, args[1]);
+    Reader session(options, args[1], Reader::Sizes::Untold);
     Printer printer(session, namesOnly, numbers);
     const PanelPath under = SplitPanelPath(args.size() > 2 ? args[2] : "");
     if (NamesText(session, under)) {

@@ -33,7 +33,8 @@ void SayBox(core::Result result) {
 
 }  // namespace
 
-Reader::Reader(const HostOptions& options, const std::string& mdFile) : options_(options), typed_(mdFile) {
+Reader::Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes) : options_(options), typed_(mdFile) {
+    if (sizes == Sizes::Untold) reading_.ListWithoutLengths();
     file_ = UserPath(mdFile);
     shown_ = ShownPath(file_);
     if (host::DirectoryExists(file_)) throw Failure(shown_ + " is a folder, not an MD file");

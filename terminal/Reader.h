@@ -23,7 +23,10 @@ public:
     using TextEntry = zhost::TextEntry;
     // A folder, a missing file, a file in use and a file the plugin does not take fail here, each
     // with its reason and status; so does a file whose top does not list.
-    Reader(const HostOptions& options, const std::string& mdFile);
+    // Sizes::Untold: the listings tell no text's length (its size is 0), for a command that
+    // reads every text and shows no size; each text is then inflated once, not twice.
+    enum class Sizes { Told, Untold };
+    Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes = Sizes::Told);
 
     // The items of a folder ("" components: the top), in panel order; the texts of the whole
     // file, or of those under a path (a text's own path: that text).

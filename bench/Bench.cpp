@@ -3,7 +3,7 @@
 // sizes; prints medians, spreads, floors and ratios, and which goals are met.
 //
 //   zindle-bench [--sizes 500,2000,5000] [--reps N] [--timed-text BYTES] [--edit-text BYTES]
-//                [--plugin DIR] [--cache DIR]
+//                [--plugin DIR] [--cache DIR] [--zindle EXE] [--command-reps N] [--commands-only]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     // The build's layout: bench/zindle-bench.exe beside dist/Zindle.
     o.pluginDir = host::JoinPath(host::FolderOf(folder), "dist\\Zindle");
     o.cacheDir = host::JoinPath(folder, "cache");
+    o.terminalExe = host::JoinPath(host::FolderOf(folder), "dist\\zindle-host.exe");
     std::string memoryFile;
     uint32_t memoryDocument = 0;
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +61,12 @@ int main(int argc, char** argv) {
             o.editText = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
         } else if (a == "--plugin") {
             o.pluginDir = value();
+        } else if (a == "--zindle") {
+            o.terminalExe = value();
+        } else if (a == "--commands-only") {
+            o.terminalOnly = true;
+        } else if (a == "--command-reps") {
+            o.terminalReps = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--cache") {
             o.cacheDir = value();
         } else if (a == "--memory-child") {
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: zindle-bench [--sizes 500,2000,5000] [--reps N] [--timed-text BYTES] "
-                         "[--edit-text BYTES] [--plugin DIR] [--cache DIR]\n");
+                         "[--edit-text BYTES] [--plugin DIR] [--cache DIR] [--zindle EXE] [--command-reps N] [--commands-only]\n");
             return 2;
         }
     }

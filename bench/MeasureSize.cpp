@@ -1,4 +1,5 @@
 #include "bench/MeasureSize.h"
+#include "bench/OwnFind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "bench/PanelDriver.h"
 #include "bench/PlatformReads.h"
 #include "bench/SyntheticFiles.h"
+#include "bench/TerminalRows.h"
 #include "bench/Timing.h"
 #include "bench/Walks.h"
 #include "common/ComPtr.h"
@@ -82,6 +84,12 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
         std::string bytes;
         host::ReadWholeFile(cached, bytes);
         r.fileBytes = bytes.size();
+    }
+    if (o.terminalOnly) {
+        std::fprintf(stderr, "bench: %d objects: the terminal program's commands\n", objects);
+        const bool ran = MeasureTerminal(o, cached, scratch, r);
+        host::RemoveTree(scratch);
+        return ran;
     }
 
     host::PluginHost::Options ho;
@@ -320,10 +328,16 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
     }
     std::fprintf(stderr, "bench: %d objects: whole walks of a category\n", objects);
     if (!MeasureWalks(o, b, floorName, r)) r.findWalk.failed = r.quickScan.failed = r.copyOut.failed = true;
+    std::fprintf(stderr, "bench: %d objects: the plugin's own find\n", objects);
+    MeasureOwnFind(o, host, b, floorName, r);
     host.Exit();
 
     std::fprintf(stderr, "bench: %d objects: memory of an edit\n", objects);
     r.memory = MeasureMemory(o, pluginFile, plan.editDocument);
+
+    std::fprintf(stderr, "bench: %d objects: the terminal program's commands\n", objects);
+    if (!MeasureTerminal(o, cached, scratch, r))
+        r.zTree.failed = r.zGrep.failed = r.zExport.failed = r.zTextconv.failed = r.zDiff.failed = r.zImport.failed = true;
     host::RemoveTree(scratch);
     return true;
 }

@@ -23,6 +23,9 @@ struct Options {
     std::string pluginDir;
     std::string cacheDir;
     std::string exe;
+    std::string terminalExe;  // zindle-host.exe
+    int terminalReps = 5;     // its commands take seconds each at the larger sizes
+    bool terminalOnly = false;  // its rows alone
 };
 
 struct SizeResult {
@@ -37,7 +40,19 @@ struct SizeResult {
     Pair findWalk, quickScan, copyOut;  // whole walks of one category
     Pair findListings, findHostPart;    // the find walk's parts: its listings, the host's own steps
     int walkTexts = 0;
+    Pair ownFind;  // the plugin's own find of the whole file (OwnFind.h)
+    int ownFindTexts = 0, ownFindHostWalkTexts = 0;
+    double ownFindHostWalkMs = 0, ownFindGrowthMb = 0;
     Memory memory;
+    // The terminal program's commands (TerminalRows.h), each beside one plain read of every text
+    // plus the program's start-up; diff beside two plain reads, import beside an export plus a
+    // plain copy of the file.
+    Pair zTree, zGrep, zExport, zTextconv, zDiff, zImport;
+    Pair terminalFloorParts;  // the start-up alone, beside the plain read alone
+    size_t plainTexts = 0;
+    uint64_t plainTextBytes = 0;
+    SIZE_T terminalRestPeak = 0;  // the peak of `--version`: the process at rest
+    SIZE_T zTreePeak = 0, zGrepPeak = 0, zExportPeak = 0, zTextconvPeak = 0, zDiffPeak = 0, zImportPeak = 0;
 };
 
 // Megabytes, as every size in the table is shown.

@@ -21,6 +21,22 @@ struct Goal {
     std::string figures;
 };
 
+void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects);
+
+// The plugin's own find of the whole file beside its floor, the host's find walk of the same
+// panel, and the growth of the process above the panel at rest.
+void PrintOwnFind(const SizeResult& r, std::vector<Goal>& goals) {
+    PrintRow(("own find, whole file (" + std::to_string(r.ownFindTexts) + " texts) +").c_str(), r.ownFind, 2.0, goals, r.objects);
+    if (r.ownFind.failed) return;
+    const double host = r.ownFind.op.median > 0 ? r.ownFindHostWalkMs / r.ownFind.op.median : 0;
+    std::printf("  %-34s %9.0f ms, %d texts: %.1fx the own find\n", "  the host's find walk, same panel", r.ownFindHostWalkMs,
+                r.ownFindHostWalkTexts, host);
+    const bool small = r.ownFindGrowthMb <= 64.0;
+    std::printf("  %-34s %9.1f MB  %s 64 MB\n", "  own find: growth above rest", r.ownFindGrowthMb, small ? "met   <=" : "MISSED <=");
+    goals.push_back({"own find's memory at " + std::to_string(r.objects), small, ""});
+    std::printf("  %-34s\n", "  + a word found nowhere; floor: every text and layout opened, read and inflated once");
+}
+
 void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects) {
     if (p.failed) {
         std::printf("  %-34s  FAILED: %s\n", name, p.note.c_str());
@@ -42,6 +58,35 @@ void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& 
     goals.push_back({std::string(name) + " at " + std::to_string(objects), met, figures});
 }
 
+// The terminal program's rows: each command a process of its own, beside its floor.
+void PrintTerminalRows(const SizeResult& r, std::vector<Goal>& goals, std::vector<Goal>& parts) {
+    std::printf("  zindle-host.exe, each command a process of its own; floor: start-up + one plain read of every text\n");
+    std::printf("  (grep: a word found nowhere)\n");
+    std::printf("  (%zu texts, %.1f MB inflated)\n", r.plainTexts, Mb(static_cast<SIZE_T>(r.plainTextBytes)));
+    PrintRow("zindle tree", r.zTree, 2.0, goals, r.objects);
+    PrintRow("zindle grep -l, no match", r.zGrep, 2.0, goals, r.objects);
+    PrintRow("zindle export", r.zExport, 2.0, goals, r.objects);
+    PrintRow("zindle textconv", r.zTextconv, 2.0, goals, r.objects);
+    PrintRow("zindle diff of two MD files ^^", r.zDiff, 2.0, goals, r.objects);
+    PrintRow("zindle import, 5 changed texts ^^^", r.zImport, 2.0, goals, r.objects);
+    PrintRow("  start-up (--version) / plain read", r.terminalFloorParts, 0, parts, r.objects);
+    std::printf("  %-34s\n", "  ^^ floor: start-up + a plain read of each of the two files");
+    std::printf("  %-34s\n", "  ^^^ floor: zindle export of the file + a plain copy of it (the floor of one save)");
+    const double rest = Mb(r.terminalRestPeak);
+    auto growth = [&](SIZE_T peak) { return peak > r.terminalRestPeak ? Mb(peak) - rest : 0.0; };
+    const double grep = growth(r.zGrepPeak);
+    const bool seen = r.zGrepPeak > 0 && r.terminalRestPeak > 0;
+    const bool met = seen && grep < 64.0;
+    std::printf("  %-34s %9.1f MB over the %.1f MB of --version  %s < 64 MB\n", "peak memory, zindle grep", grep, rest,
+                met ? "met" : seen ? "MISSED" : "MISSED (no figure)");
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%.1f MB (limit 64 MB)", grep);
+    goals.push_back({"peak memory of zindle grep at " + std::to_string(r.objects), met, figures});
+    std::printf("  %-34s tree %.1f, export %.1f, textconv %.1f, diff %.1f, import %.1f MB over --version\n",
+                "peak memory, the other commands", growth(r.zTreePeak), growth(r.zExportPeak), growth(r.zTextconvPeak),
+                growth(r.zDiffPeak), growth(r.zImportPeak));
+}
+
 }  // namespace
 
 void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
@@ -59,6 +104,11 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
                     r.inflatedSizes ? "inflated (floors inflate too)" : "as stored");
         std::printf("  %-34s %12s %15s %12s %15s %6s  %s\n", "operation", "median", "q1-q3", "floor", "q1-q3",
                     "ratio", "goal");
+        if (o.terminalOnly) {
+            std::vector<Goal> parts;
+            PrintTerminalRows(r, goals, parts);
+            continue;
+        }
         std::string category = "category listing (" + std::to_string(r.categoryItems) + " items)";
         std::string object = "object listing (" + std::to_string(r.objectItems) + " items, forms)";
         std::string text = std::to_string(o.timedText / 1024) + " KB text";
@@ -80,6 +130,7 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
         PrintRow(("quick view scan, reports" + walked).c_str(), r.quickScan, 1.5, goals, r.objects);
         PrintRow(("F5 of reports" + walked).c_str(), r.copyOut, 1.5, goals, r.objects);
         PrintRow("  of which the copy of the file **", r.putCopy, 0, parts, r.objects);
+        PrintOwnFind(r, goals);
         std::printf("  %-34s\n", "  PutFiles floor: the save made in a copy beside the file, flushed, renamed over it");
         std::printf("  %-34s\n", "  ^ floor: a plain copy of the file, read, written, flushed and renamed over another");
         std::printf("  %-34s\n", "  ** the copy alone: read whole and written whole, flushed; its floor CopyFileW");
@@ -100,9 +151,10 @@ void PrintResults(const Options& o, const std::vector<SizeResult>& results) {
             std::printf("  %-34s  FAILED: %s\n", editName.c_str(), r.memory.note.c_str());
             goals.push_back({editName + " at " + std::to_string(r.objects), false, r.memory.note});
         }
+        PrintTerminalRows(r, goals, parts);
     }
 
-    if (results.size() >= 2) {
+    if (results.size() >= 2 && !o.terminalOnly) {
         const SizeResult& small = results.front();
         const SizeResult& large = results.back();
         std::printf("\ngrowth from %d to %d objects\n", small.objects, large.objects);

@@ -81,7 +81,8 @@ Result Reading::List(const Place& folder, std::vector<Item>& out) {
     // An opening for reads alone holds no metadata text to list by.
     if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
     ScratchItems items;
-    const int listed = ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count);
+    const int listed = ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count,
+                                       lengths_);
     if (!ListsFromMetadata(folder.level)) {
         const Result outcome = OutcomeOf(file_.Storage);
         if (outcome == Result::Changed) return outcome;

@@ -28,7 +28,7 @@ enum class Kind { Folder, Text };
 struct Item {
     std::string name;  // as the panel lists it: OEM, safe as a file name, unique in its folder
     Kind kind = Kind::Folder;
-    uint64_t size = 0;        // a text's length as F4 writes it
+    uint64_t size = 0;        // a text's length as F4 writes it (listed without lengths: 0)
     uint32_t packedSize = 0;  // the bytes its stream takes in the file
     uint64_t time = 0;        // a file time: the text's recorded one, or the file's write time
     bool readOnly = false;    // a layout or the metadata text: no save goes into it
@@ -51,6 +51,9 @@ public:
     // The folder's items in panel order: Ok, NotListed, Unreadable, or Changed when the file is
     // no longer the one it was at the open.
     Result List(const Place& folder, std::vector<Item>& items);
+    // The listings after this leave each text's length untold (FolderItems.h): for a front end
+    // that reads every text it lists and shows no size.
+    void ListWithoutLengths() { lengths_ = false; }
     // A text's bytes as F5 writes them: inflated, a layout's and the metadata text's the bytes
     // after their length prefix. Ok, Damaged (the data does not inflate), Unreadable, Changed.
     Result Read(const Item& text, std::string& bytes);
@@ -73,6 +76,7 @@ private:
     std::wstring name_;
     FileState state_;      // the file when it was first opened
     uint64_t written_ = 0;   // its write time, for the items without one of their own
+    bool lengths_ = true;
     bool readsOnly_ = false;  // opened by OpenTaken
 };
 

@@ -5,6 +5,7 @@
 #include "shell/HostServices.h"
 #include "shell/MDPlugin.h"
 #include "shell/ModuleState.h"
+#include "transfer/PanelKeys.h"
 #include "ziplibs/InfoZip.h"
 
 namespace {
@@ -54,6 +55,15 @@ void WINAPI GetPluginInfo(PluginInfo* info) {
     Guarded([&] { DescribePlugin(info); });
 }
 
+// The host's plugin menu (F11): the find on the active panel when it is one of ours; no panel
+// is opened from it.
+HANDLE WINAPI OpenPlugin(int openFrom, intptr_t) {
+    Guarded([&] {
+        if (openFrom == OPEN_PLUGINSMENU) FindFromPluginMenu();
+    });
+    return INVALID_HANDLE_VALUE;
+}
+
 HANDLE WINAPI OpenFilePlugin(char* name, const unsigned char*, int) {
     return Guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         MDPlugin* plugin = MDPlugin::Offer(name);
@@ -90,7 +100,10 @@ int WINAPI SetDirectory(HANDLE plugin, const char* dir, int opMode) {
 }
 
 void WINAPI GetOpenPluginInfo(HANDLE plugin, OpenPluginInfo* info) {
-    Guarded([&] { Instance(plugin)->GetOpenPluginInfo(info); });
+    Guarded([&] {
+        NoteInfoAsked(Instance(plugin));
+        Instance(plugin)->GetOpenPluginInfo(info);
+    });
 }
 
 int WINAPI Configure(int) {
@@ -114,7 +127,7 @@ int WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int count, int move, 
 }
 
 int WINAPI ProcessKey(HANDLE plugin, int key, unsigned int controlState) {
-    return Guarded(0, [&] { return Instance(plugin)->ProcessKey(key, controlState); });
+    return Guarded(0, [&] { return TakePanelKey(*Instance(plugin), key, controlState); });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ConsoleInput.h"
 #include "host/Files.h"
 
 namespace host {
@@ -23,6 +24,21 @@ int WINAPI TrampolineDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y
 int WINAPI TrampolineControl(HANDLE plugin, int command, void* param) {
     return g_host->ServeControl(plugin, command, param);
 }
+
+int WINAPI TrampolineMenu(intptr_t, int, int, int, unsigned flags, const char* title, const char* bottom, const char*,
+                          const int*, int* breakCode, const FarMenuItem* items, int n) {
+    if (breakCode) *breakCode = -1;
+    return g_host->ServeMenu(flags, title, bottom, items, n);
+}
+int WINAPI TrampolineEditor(const char* file, const char* title, int, int, int, int, unsigned flags, int line, int column) {
+    return g_host->ServeEditor(file, title, flags, line, column);
+}
+int WINAPI TrampolineViewer(const char* file, const char* title, int, int, int, int, unsigned flags) {
+    return g_host->ServeViewer(file, title, flags);
+}
+// The screen is ours to keep: a handle that RestoreScreen takes back.
+HANDLE WINAPI TrampolineSaveScreen(int, int, int, int) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(1)); }
+void WINAPI TrampolineRestoreScreen(HANDLE) {}
 
 template <typename T>
 void Bind(HMODULE m, const char* name, T& slot) {
@@ -62,11 +78,14 @@ PluginHost::PluginHost(Options options) : options_(std::move(options)) {
     Bind(m, "GetFiles", api_.GetFiles);
     Bind(m, "PutFiles", api_.PutFiles);
     Bind(m, "ProcessKey", api_.ProcessKey);
+    Bind(m, "OpenPlugin", api_.OpenPlugin);
     if (!api_.SetStartupInfo || !api_.OpenFilePlugin || !api_.GetFindData) {
         error_ = "not a plugin: " + PluginPath();
         module_.Reset();
         return;
     }
+    // Esc reaches the plugin through the console input, as in the file manager.
+    ServeConsoleInput(m);
     if (!options_.lazyStart) Start();
 }
 
@@ -90,6 +109,11 @@ void PluginHost::Start() {
     startup_.info.Message = TrampolineMessage;
     startup_.info.GetMsg = TrampolineGetMsg;
     startup_.info.Control = TrampolineControl;
+    startup_.info.Menu = TrampolineMenu;
+    startup_.info.Editor = TrampolineEditor;
+    startup_.info.Viewer = options_.viewerService ? TrampolineViewer : nullptr;
+    startup_.info.SaveScreen = TrampolineSaveScreen;
+    startup_.info.RestoreScreen = TrampolineRestoreScreen;
     api_.SetStartupInfo(&startup_.info);
     CallGetPluginInfo();
 }
@@ -127,6 +151,13 @@ std::unique_ptr<Panel> PluginHost::OpenFileWhereverCurrent(const std::string& pa
     return panel;
 }
 
+HANDLE PluginHost::PluginMenu(int entry) {
+    if (!Loaded() || !api_.OpenPlugin) return nullptr;
+    if (!started_) Start();
+    HANDLE h = api_.OpenPlugin(OPEN_PLUGINSMENU, entry);
+    return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
 int PluginHost::Configure() {
     if (!Loaded()) return 0;
     if (!started_) Start();
@@ -155,6 +186,7 @@ int PluginHost::ServeMessage(intptr_t, unsigned flags, const char* help, const c
     call.buttons = buttons;
     Messages.push_back(call);
     if (OnMessage) OnMessage(call);
+    if (buttons == 0 && ++ProgressBoxes == EscAfterProgressBoxes) QueueKey(VK_ESCAPE);
     if (buttons <= 1 || MessageAnswers.empty()) return 0;
     int answer = MessageAnswers.front();
     MessageAnswers.pop_front();
@@ -196,6 +228,16 @@ int PluginHost::ServeDialog(intptr_t, int x1, int y1, int x2, int y2, const char
 
 int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
     if (command != FCTL_GETPANELINFO || !param) return 0;
+    // No handle: the active panel, the one opened last; the host asks its plugin to describe it.
+    if (plugin == INVALID_HANDLE_VALUE) {
+        for (auto it = panels_.rbegin(); it != panels_.rend(); ++it) {
+            if (!(*it)->handle_) continue;
+            plugin = (*it)->handle_;
+            OpenPluginInfo described{};
+            api_.GetOpenPluginInfo(plugin, &described);
+            break;
+        }
+    }
     for (Panel* p : panels_) {
         if (p->handle_ != plugin) continue;
         auto* info = static_cast<PanelInfo*>(param);
@@ -203,9 +245,64 @@ int PluginHost::ServeControl(HANDLE plugin, int command, void* param) {
         info->PanelItems = p->shown_.data();
         info->ItemsNumber = static_cast<int>(p->shown_.size());
         info->CurrentItem = p->cursor_;
+        info->Plugin = 1;
         return 1;
     }
     return 0;
+}
+
+int PluginHost::ServeMenu(unsigned flags, const char* title, const char* bottom, const FarMenuItem* items, int n) {
+    MenuCall call;
+    call.flags = flags;
+    call.title = title ? title : "";
+    call.bottom = bottom ? bottom : "";
+    if (items && n > 0) call.items.assign(items, items + n);
+    for (FarMenuItem& item : call.items) item.Text[sizeof item.Text - 1] = '\0';
+    Menus.push_back(call);
+    int chosen = -1;
+    if (MenuHandler) {
+        chosen = MenuHandler(Menus.back());
+    } else if (!MenuAnswers.empty()) {
+        chosen = MenuAnswers.front();
+        MenuAnswers.pop_front();
+    }
+    // A separator is not to be chosen; nor is a line the menu does not have.
+    if (chosen < 0 || chosen >= n || items[chosen].Separator) return -1;
+    return chosen;
+}
+
+int PluginHost::ServeEditor(const char* file, const char* title, unsigned flags, int startLine, int startChar) {
+    EditorCall call;
+    call.file = file ? file : "";
+    call.title = title ? title : "";
+    call.flags = flags;
+    call.startLine = startLine;
+    call.startChar = startChar;
+    if (!ReadWholeFile(call.file, call.bytes)) {
+        Editors.push_back(call);
+        return EEC_OPEN_ERROR;
+    }
+    Editors.push_back(call);
+    if (!EditorAction) return EEC_NOT_MODIFIED;
+    std::string bytes = call.bytes;
+    EditorAction(bytes);
+    if (bytes == call.bytes) return EEC_NOT_MODIFIED;
+    // A read-only file is written when the user says so, as the host's editor asks: its
+    // attribute cleared first.
+    const DWORD attributes = GetFileAttributesA(call.file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(call.file.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    return WriteWholeFile(call.file, bytes) ? EEC_MODIFIED : EEC_NOT_MODIFIED;
+}
+
+int PluginHost::ServeViewer(const char* file, const char* title, unsigned flags) {
+    EditorCall call;
+    call.file = file ? file : "";
+    call.title = title ? title : "";
+    call.flags = flags;
+    const bool there = ReadWholeFile(call.file, call.bytes);
+    Viewers.push_back(call);
+    return there ? 1 : 0;
 }
 
 Panel::Panel(PluginHost& host, HANDLE handle) : host_(host), handle_(handle) {

@@ -33,6 +33,7 @@ struct PluginExports {
     int(WINAPI* GetFiles)(HANDLE, PluginPanelItem*, int, int, char*, int) = nullptr;
     int(WINAPI* PutFiles)(HANDLE, PluginPanelItem*, int, int, int) = nullptr;
     int(WINAPI* ProcessKey)(HANDLE, int, unsigned int) = nullptr;  // optional
+    HANDLE(WINAPI* OpenPlugin)(int, intptr_t) = nullptr;           // optional
 };
 
 struct MessageCall {
@@ -55,6 +56,21 @@ struct DialogAnswer {
     std::vector<std::pair<int, int>> setSelected;  // item index, new Selected state
     int closeItem = -1;
     std::vector<std::pair<int, std::string>> setText;  // item index, text typed into it
+};
+
+// The host's menu as the plugin asked for it.
+struct MenuCall {
+    unsigned flags = 0;
+    std::string title, bottom;
+    std::vector<FarMenuItem> items;
+};
+
+// The host's editor or viewer opened on a file: the file's bytes when it opened.
+struct EditorCall {
+    std::string file, title;
+    unsigned flags = 0;
+    int startLine = 0, startChar = 0;  // as the plugin asked (the viewer: 0)
+    std::string bytes;
 };
 
 // A panel item as the host copied it.
@@ -118,6 +134,7 @@ public:
         std::string language = "English";
         intptr_t moduleNumber = kDefaultModuleNumber;
         bool lazyStart = false;  // SetStartupInfo right before the first OpenFilePlugin
+        bool viewerService = true;  // false: the Viewer entry of the services is null, as an older host's
     };
 
     explicit PluginHost(Options options);
@@ -143,6 +160,9 @@ public:
     // not always make the file's folder current (after the settings dialog, for one).
     std::unique_ptr<Panel> OpenFileWhereverCurrent(const std::string& path);
     int Configure();
+    // The host's plugin menu (F11), its entry number chosen: OpenPlugin(OPEN_PLUGINSMENU) while
+    // the panel last opened (still open) is the active one. The handle it gives; null when none.
+    HANDLE PluginMenu(int entry = 0);
     // ClosePlugin of every panel comes first; then ExitFAR and the library is freed.
     void Exit();
 
@@ -158,6 +178,21 @@ public:
     std::function<int(DialogCall&, FarDialogItem*, int)> DialogHandler;
     // Also prints message boxes as they come (title: line).
     std::function<void(const MessageCall&)> OnMessage;
+    // The menus shown, and the item the user takes in each (-1 is Esc), one per menu; Esc when
+    // empty. MenuHandler, when set, answers instead.
+    std::vector<MenuCall> Menus;
+    std::deque<int> MenuAnswers;
+    std::function<int(const MenuCall&)> MenuHandler;
+    // The editor opened on a file (the Editor service): EditorAction, when set, is the user's
+    // edit of its bytes, saved when it changes them (the editor then answers EEC_MODIFIED; a
+    // read-only file is saved too, as when the user answers the host's question with yes).
+    std::vector<EditorCall> Editors;
+    std::function<void(std::string& bytes)> EditorAction;
+    std::vector<EditorCall> Viewers;
+    // Esc pressed once that many boxes without buttons (a progress box) have been shown; the
+    // plugin finds it in the console input (ConsoleInput.h). -1: never.
+    int EscAfterProgressBoxes = -1;
+    int ProgressBoxes = 0;
 
     const LanguageFile& Language() const { return language_; }
 
@@ -166,6 +201,9 @@ public:
     int ServeMessage(intptr_t moduleNumber, unsigned flags, const char* help, const char* const* items, int n, int buttons);
     int ServeDialog(intptr_t moduleNumber, int x1, int y1, int x2, int y2, const char* help, FarDialogItem* items, int n);
     int ServeControl(HANDLE plugin, int command, void* param);
+    int ServeMenu(unsigned flags, const char* title, const char* bottom, const FarMenuItem* items, int n);
+    int ServeEditor(const char* file, const char* title, unsigned flags, int startLine, int startChar);
+    int ServeViewer(const char* file, const char* title, unsigned flags);
 
 private:
     friend class Panel;

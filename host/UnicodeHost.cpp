@@ -38,7 +38,7 @@ intptr_t WINAPI TrampolineMessage(const GUID* plugin, const GUID* id, uint64_t f
 }
 intptr_t WINAPI TrampolineMenu(const GUID* plugin, const GUID* id, intptr_t, intptr_t, intptr_t, uint64_t flags,
                                const wchar_t* title, const wchar_t* bottom, const wchar_t*, const FarKey*,
-                               intptr_t* breakCode, const FarMenuItem* items, size_t n) {
+                               intptr_t* breakCode, const unicode::FarMenuItem* items, size_t n) {
     return g_unicodeHost->ServeMenu(plugin, id, flags, title, bottom, items, n, breakCode);
 }
 HANDLE WINAPI TrampolineDialogInit(const GUID* plugin, const GUID* id, intptr_t x1, intptr_t y1, intptr_t x2,
@@ -290,7 +290,7 @@ std::unique_ptr<UnicodePanel> UnicodeHost::OpenFileWithAnother(const std::string
     return nullptr;
 }
 
-std::unique_ptr<UnicodePanel> UnicodeHost::OpenFromMenu(const GUID& item) { return Open(OPEN_PLUGINSMENU, &item, 0); }
+std::unique_ptr<UnicodePanel> UnicodeHost::OpenFromMenu(const GUID& item) { return Open(unicode::OPEN_PLUGINSMENU, &item, 0); }
 
 std::unique_ptr<UnicodePanel> UnicodeHost::Open(int openFrom, const GUID* item, intptr_t data) {
     if (!Loaded() || !api_.OpenW) return nullptr;
@@ -367,7 +367,7 @@ intptr_t UnicodeHost::ServeMessage(const GUID* plugin, const GUID* id, uint64_t 
 }
 
 intptr_t UnicodeHost::ServeMenu(const GUID* plugin, const GUID* id, uint64_t flags, const wchar_t* title,
-                                const wchar_t* bottom, const FarMenuItem* items, size_t n, intptr_t* breakCode) {
+                                const wchar_t* bottom, const unicode::FarMenuItem* items, size_t n, intptr_t* breakCode) {
     CheckPlugin(plugin, "Menu");
     UnicodeMenuCall call;
     call.id = id ? *id : GUID{};
@@ -591,8 +591,8 @@ intptr_t UnicodeHost::ServeEditor(const wchar_t* file, const wchar_t* title, uin
     call.startChar = col;
     call.codePage = codePage;
     Editors.push_back(call);
-    if (!file) return EEC_OPEN_ERROR;
-    return EditorHandler ? EditorHandler(file) : EEC_NOT_MODIFIED;
+    if (!file) return unicode::EEC_OPEN_ERROR;
+    return EditorHandler ? EditorHandler(file) : unicode::EEC_NOT_MODIFIED;
 }
 
 UnicodePanel::UnicodePanel(UnicodeHost& host, HANDLE handle) : host_(host), handle_(handle) {

@@ -47,3 +47,18 @@ constexpr uint32_t DIF_BOXCOLOR = 0x200;
 constexpr uint32_t DIF_GROUP = 0x400;
 constexpr uint32_t DIF_CENTERGROUP = 0x4000;
 constexpr uint32_t DIF_SEPARATOR = 0x10000;
+
+// The editor's answers (Editor service).
+constexpr int EEC_OPEN_ERROR = 0;
+constexpr int EEC_MODIFIED = 1;
+constexpr int EEC_NOT_MODIFIED = 2;
+
+// Menu flags: the cursor wraps from the last line to the first; hot keys are not highlighted.
+constexpr unsigned int FMENU_WRAPMODE = 2;
+
+// OpenPlugin's OpenFrom: the host's plugin menu (F11).
+constexpr int OPEN_PLUGINSMENU = 1;
+
+// Dialog item flags: an edit line with the host's history of that name.
+constexpr uint32_t DIF_HISTORY = 0x40000;
+constexpr uint32_t DIF_USELASTHISTORY = 0x200000;

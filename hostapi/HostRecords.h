@@ -23,6 +23,22 @@ using FarApiDialog = int(WINAPI*)(intptr_t ModuleNumber, int X1, int Y1, int X2,
                                   const char* HelpTopic, FarDialogItem* Item, int ItemsNumber);
 using FarApiControl = int(WINAPI*)(HANDLE hPlugin, int Command, void* Param);
 
+struct FarMenuItem;
+// The host's menu: the index of the item chosen, -1 for Esc. BreakKeys (0-terminated virtual
+// key codes, with the modifiers in the high word) also close it, BreakCode telling which.
+using FarApiMenu = int(WINAPI*)(intptr_t ModuleNumber, int X, int Y, int MaxHeight, unsigned int Flags, const char* Title,
+                                const char* Bottom, const char* HelpTopic, const int* BreakKeys, int* BreakCode,
+                                const FarMenuItem* Items, int ItemsNumber);
+// The host's viewer and editor on a file, modal unless the flags say otherwise; the editor
+// starts at a line and a column (from 1; -1 keeps the host's choice) and answers EEC_*.
+using FarApiViewer = int(WINAPI*)(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2,
+                                  unsigned int Flags);
+using FarApiEditor = int(WINAPI*)(const char* FileName, const char* Title, int X1, int Y1, int X2, int Y2,
+                                  unsigned int Flags, int StartLine, int StartChar);
+// The screen under a box kept and put back (a progress box leaves itself drawn otherwise).
+using FarApiSaveScreen = HANDLE(WINAPI*)(int X1, int Y1, int X2, int Y2);
+using FarApiRestoreScreen = void(WINAPI*)(HANDLE Screen);
+
 // The leading part of the host's service table (336 bytes on 32-bit, 408 on 64-bit); a
 // current host hands over a longer one.
 struct PluginStartupInfo {
@@ -30,12 +46,26 @@ struct PluginStartupInfo {
     char ModuleName[kHostPathChars];
     intptr_t ModuleNumber;
     const char* RootKey;
-    void* Menu;
+    FarApiMenu Menu;
     FarApiDialog Dialog;
     FarApiMessage Message;
     FarApiGetMsg GetMsg;
     FarApiControl Control;
-    void* OtherServices[11];  // services this plugin never calls
+    FarApiSaveScreen SaveScreen;
+    FarApiRestoreScreen RestoreScreen;
+    void* DirListServices[3];  // services this plugin never calls: the host's folder listings
+    FarApiViewer Viewer;
+    FarApiEditor Editor;
+    void* OtherServices[4];    // services this plugin never calls
+};
+
+// One line of the host's menu: its text, and whether the cursor starts on it, it is checked,
+// or it is a separator (which shows its text, if any, in the rule).
+struct FarMenuItem {
+    char Text[128];
+    int Selected;
+    int Checked;
+    int Separator;
 };
 
 #if !defined(_WIN64)
@@ -181,6 +211,16 @@ static_assert(offsetof(PluginStartupInfo, Dialog) == 288);
 static_assert(offsetof(PluginStartupInfo, Message) == 296);
 static_assert(offsetof(PluginStartupInfo, GetMsg) == 304);
 static_assert(offsetof(PluginStartupInfo, Control) == 312);
+static_assert(offsetof(PluginStartupInfo, SaveScreen) == 320);
+static_assert(offsetof(PluginStartupInfo, RestoreScreen) == 328);
+static_assert(offsetof(PluginStartupInfo, Viewer) == 360);
+static_assert(offsetof(PluginStartupInfo, Editor) == 368);
+static_assert(offsetof(PluginStartupInfo, OtherServices) == 376);
+
+static_assert(sizeof(FarMenuItem) == 140);
+static_assert(offsetof(FarMenuItem, Selected) == 128);
+static_assert(offsetof(FarMenuItem, Checked) == 132);
+static_assert(offsetof(FarMenuItem, Separator) == 136);
 
 static_assert(sizeof(PluginPanelItem) == 400);
 static_assert(offsetof(PluginPanelItem, nFileSizeHigh) == 28);
@@ -278,6 +318,16 @@ static_assert(offsetof(PluginStartupInfo, Dialog) == 276);
 static_assert(offsetof(PluginStartupInfo, Message) == 280);
 static_assert(offsetof(PluginStartupInfo, GetMsg) == 284);
 static_assert(offsetof(PluginStartupInfo, Control) == 288);
+static_assert(offsetof(PluginStartupInfo, SaveScreen) == 292);
+static_assert(offsetof(PluginStartupInfo, RestoreScreen) == 296);
+static_assert(offsetof(PluginStartupInfo, Viewer) == 312);
+static_assert(offsetof(PluginStartupInfo, Editor) == 316);
+static_assert(offsetof(PluginStartupInfo, OtherServices) == 320);
+
+static_assert(sizeof(FarMenuItem) == 140);
+static_assert(offsetof(FarMenuItem, Selected) == 128);
+static_assert(offsetof(FarMenuItem, Checked) == 132);
+static_assert(offsetof(FarMenuItem, Separator) == 136);
 
 static_assert(sizeof(PluginPanelItem) == 366);
 static_assert(offsetof(PluginPanelItem, dwFileAttributes) == 0);

@@ -20,7 +20,7 @@ struct IdleKey {
 };
 constexpr IdleKey kIdleKeys[] = {
     {Bar::Plain, 6}, {Bar::Plain, 7}, {Bar::Plain, 8},
-    {Bar::Shift, 1}, {Bar::Shift, 3}, {Bar::Shift, 6}, {Bar::Shift, 7}, {Bar::Shift, 8},
+    {Bar::Shift, 1}, {Bar::Shift, 3}, {Bar::Shift, 6}, {Bar::Shift, 8},
     {Bar::Alt, 5},   {Bar::Alt, 6},   {Bar::Alt, 10},
 };
 
@@ -43,4 +43,5 @@ void FillKeyBar(KeyBarTitles& bar) {
     for (const IdleKey& idle : kIdleKeys) Row(bar, idle.bar)[idle.key - 1] = g_NoTitle;
     // Asked anew each time: the host may have switched its language.
     bar.Titles[3] = const_cast<char*>(HostText(kMsgEditKey));
+    bar.ShiftTitles[6] = const_cast<char*>(HostText(kMsgFindKey));  // the plugin's own find
 }

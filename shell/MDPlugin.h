@@ -60,6 +60,8 @@ public:
     // The current folder: its path text, its level and object id.
     const char* CurDir() const { return curDir_; }
     int Level() const { return level_; }
+    // The folders entered from the root, the current one last.
+    const std::vector<FolderStep>& Entered() const { return entered_; }
     uint32_t ObjectId() const { return objectId_; }
     // The texts listed: a text item's UserData is its number there.
     const TextTable& Texts() const { return texts_; }

@@ -53,5 +53,24 @@ enum MessageId : int {
     kMsgInfoConfiguration,
     kMsgInfoObjects,
     kMsgInfoTexts,
+    kMsgFindTitle,  // the find's dialog, progress and results
+    kMsgFindPattern,
+    kMsgFindRegex,
+    kMsgFindCase,
+    kMsgFindWords,
+    kMsgFindLayouts,
+    kMsgFindMetadata,
+    kMsgFindWholeFile,
+    kMsgFindHere,
+    kMsgFindButton,
+    kMsgFindProgress,  // the progress box: texts done, then all
+    kMsgFindResults,  // the results' title: matches, then texts
+    kMsgFindStopped,  // after the results' title when Esc stopped the search
+    kMsgFindNothing,
+    kMsgFindBadPattern,
+    kMsgFindNoPanel,  // F11 while the active panel is no MD file of this plugin
+    kMsgFindKept,  // the edited text that was not stored: where it is kept
+    kMsgFindMenu,  // the plugin menu's entry (F11)
+    kMsgFindKey,  // Shift+F7's label on the key bar
     kMessageCount
 };

@@ -11,11 +11,12 @@ struct ModuleState {
     int Enabled = 0;                 // both settings are 0 until SetStartupInfo has run
     int ForName = 0;
     const char* ConfigStrings[1] = {};
+    const char* MenuStrings[1] = {};
 };
 
 extern ModuleState g_Module;
 
 // SetStartupInfo: keeps the host's services and loads the settings.
 void StartPlugin(const PluginStartupInfo* info);
-// GetPluginInfo: one configuration-menu entry and nothing else.
+// GetPluginInfo: one configuration-menu entry and one plugin-menu entry (the find).
 void DescribePlugin(PluginInfo* info);

@@ -23,4 +23,8 @@ void DescribePlugin(PluginInfo* info) {
     g_Module.ConfigStrings[0] = HostText(kMsgPluginName);
     info->PluginConfigStrings = g_Module.ConfigStrings;
     info->PluginConfigStringsNumber = 1;
+    // The find, from the host's plugin menu (F11) while one of the plugin's panels is active.
+    g_Module.MenuStrings[0] = HostText(kMsgFindMenu);
+    info->PluginMenuStrings = g_Module.MenuStrings;
+    info->PluginMenuStringsNumber = 1;
 }

@@ -8,6 +8,13 @@
 #include <utility>
 
 #include "host/Text.h"
+#include "terminal/Spool.h"
+
+// Newer than the headers' target; a system that lacks it refuses the call, and the text is
+// recoded a character at a time.
+#ifndef WC_ERR_INVALID_CHARS
+#define WC_ERR_INVALID_CHARS 0x80
+#endif
 
 namespace zhost {
 
@@ -46,6 +53,32 @@ bool EncodeOne(const wchar_t* c, int units, unsigned codePage, std::string& out)
         return false;
     out.append(buf, static_cast<size_t>(n));
     return true;
+}
+
+// The whole text to the code page, when each of its characters has a form there and comes back
+// as itself (as EncodeOne asks of each).
+bool WholeEncoded(const std::wstring& wide, unsigned codePage, std::string& out) {
+    out.clear();
+    if (wide.empty()) return true;
+    const int units = static_cast<int>(wide.size());
+    if (codePage == kUtf8CodePage) {
+        const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), units, nullptr, 0, nullptr, nullptr);
+        if (n <= 0) return false;
+        out.resize(static_cast<size_t>(n));
+        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), units, &out[0], n, nullptr, nullptr) == n;
+    }
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    out.resize(static_cast<size_t>(n));
+    if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units, &out[0], n, nullptr, &usedDefault) != n ||
+        usedDefault)
+        return false;
+    const int m = MultiByteToWideChar(codePage, 0, out.data(), n, nullptr, 0);
+    if (m != units) return false;
+    std::wstring back(static_cast<size_t>(m), L'\0');
+    MultiByteToWideChar(codePage, 0, out.data(), n, &back[0], m);
+    return back == wide;
 }
 
 std::string CodePageName(unsigned codePage) {
@@ -120,6 +153,10 @@ bool Recode(const std::string& in, unsigned from, unsigned to, std::string& out,
         if (reason) *reason = "the text is not valid " + CodePageName(from);
         return false;
     }
+    // The whole text in one call where every character has its form: a call per character cost
+    // seconds over a configuration's texts. The loop below finds the one that has none.
+    if (WholeEncoded(wide, to, out)) return true;
+    out.clear();
     int line = 1;
     for (size_t i = 0; i < wide.size();) {
         int units = (wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size()) ? 2 : 1;
@@ -165,10 +202,18 @@ std::vector<std::string> Arguments() {
 namespace {
 
 // Both streams kept back while held, in the order written: each piece a text (UTF-8) or bytes.
-enum class Piece { OutText, OutBytes, ErrText };
+// The first megabyte in memory, the rest in a spool on the disk, so that an answer of every text
+// of a configuration is not held in memory whole; what the spool cannot take stays in memory
+// after it.
+enum class Piece : uint8_t { OutText, OutBytes, ErrText };
+constexpr size_t kHeldInMemory = 1u << 20;
 struct HeldOutput {
     bool on = false;
-    std::vector<std::pair<Piece, std::string>> pieces;
+    std::vector<std::pair<Piece, std::string>> before, after;  // before the spool, after it
+    size_t bytes = 0;                                          // held in `before`
+    Spool spool;
+    uint64_t dropped = 0;  // standard output spooled before this mark is dropped
+    bool spoolGaveUp = false;
 };
 HeldOutput g_Held;
 
@@ -182,11 +227,20 @@ void WriteNow(Piece kind, const std::string& what) {
 }
 
 void Write(Piece kind, const std::string& what) {
-    if (g_Held.on) {
-        g_Held.pieces.emplace_back(kind, what);
-    } else {
+    if (what.empty()) return;
+    if (!g_Held.on) {
         WriteNow(kind, what);
+        return;
     }
+    HeldOutput& held = g_Held;
+    if (held.spool.Empty() && held.after.empty() && held.bytes + what.size() <= kHeldInMemory) {
+        held.before.emplace_back(kind, what);
+        held.bytes += what.size();
+        return;
+    }
+    if (held.after.empty() && !held.spoolGaveUp && held.spool.Append(static_cast<uint8_t>(kind), what)) return;
+    held.spoolGaveUp = true;
+    held.after.emplace_back(kind, what);
 }
 
 }  // namespace
@@ -199,12 +253,50 @@ void WriteOutBytes(const std::string& bytes) { Write(Piece::OutBytes, bytes); }
 
 void HoldOutput() { g_Held.on = true; }
 
+void DropHeldOutput() {
+    HeldOutput& held = g_Held;
+    for (auto* pieces : {&held.before, &held.after})
+        pieces->erase(std::remove_if(pieces->begin(), pieces->end(),
+                                     [](const std::pair<Piece, std::string>& p) { return p.first != Piece::ErrText; }),
+                      pieces->end());
+    held.dropped = held.spool.Size();
+}
+
 void ReleaseOutput(bool write) {
-    std::vector<std::pair<Piece, std::string>> pieces;
-    pieces.swap(g_Held.pieces);
-    g_Held.on = false;
-    if (!write) return;
-    for (const auto& [kind, what] : pieces) WriteNow(kind, what);
+    HeldOutput& held = g_Held;
+    held.on = false;
+    std::vector<std::pair<Piece, std::string>> before, after;
+    before.swap(held.before);
+    after.swap(held.after);
+    held.bytes = 0;
+    held.spoolGaveUp = false;
+    const uint64_t dropped = held.dropped;
+    held.dropped = 0;
+    if (!write) {
+        held.spool.Close();
+        return;
+    }
+    // Pieces of one kind in a row go out together: a walk's answer is a piece per line, and each
+    // write asks the system what the stream is.
+    Piece pendingKind = Piece::OutText;
+    std::string pending;
+    auto put = [&](Piece kind, const std::string& what) {
+        if (!pending.empty() && (kind != pendingKind || pending.size() + what.size() > kHeldInMemory)) {
+            WriteNow(pendingKind, pending);
+            pending.clear();
+        }
+        pendingKind = kind;
+        pending += what;
+    };
+    for (const auto& [kind, what] : before) put(kind, what);
+    const bool whole = held.spool.Replay([&](uint8_t kind, uint64_t at, const std::string& what) {
+        const Piece piece = static_cast<Piece>(kind);
+        if (at < dropped && piece != Piece::ErrText) return;
+        put(piece, what);
+    });
+    if (!whole) put(Piece::ErrText, "zindle: part of the output was lost: its temporary file could not be read back\n");
+    for (const auto& [kind, what] : after) put(kind, what);
+    if (!pending.empty()) WriteNow(pendingKind, pending);
 }
 
 bool ReadAllInput(std::string& bytes) {

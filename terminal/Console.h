@@ -37,6 +37,9 @@ void WriteErr(const std::string& utf8);
 // file says nothing. Released, what was kept is written, or dropped when `write` is false.
 void HoldOutput();
 void ReleaseOutput(bool write);
+// What was held for standard output so far is dropped (standard error's stays): a command whose
+// answer is whole or nothing writes as it goes and takes it back on a failure.
+void DropHeldOutput();
 // All of standard input, as bytes.
 bool ReadAllInput(std::string& bytes);
 

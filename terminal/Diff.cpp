@@ -27,7 +27,7 @@ std::string DiffForm(const std::string& stored, bool raw) {
 }
 
 int Compare(const HostOptions& options, const Args& args) {
-    Reader session(options, args[0]);
+    Reader session(options, args[0], Reader::Sizes::Untold);
     std::string dir = UserPath(args[1]);
     if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
     auto texts = session.AllTexts();

@@ -19,7 +19,6 @@ namespace {
 const char kHeader[] = "zindle export manifest 1";
 const char kUnfinished[] = "unfinished ";
 
-std::string DigestOf(const std::string& bytes) { return Sha256Hex(WithCrLf(bytes)); }
 
 bool IsDigest(const std::string& s) {
     if (s.size() != 64) return false;
@@ -106,15 +105,20 @@ bool ExportManifest::Unfinished(const std::string& rel) const {
     return it != entries_.end() && !it->second.finished;
 }
 
-void ExportManifest::Record(const std::string& rel, const std::string& bytes) {
-    entries_[Folded(rel)] = {rel, {DigestOf(bytes)}, true};
+std::string ExportManifest::DigestOf(const std::string& bytes) { return Sha256Hex(WithCrLf(bytes)); }
+
+void ExportManifest::Record(const std::string& rel, const std::string& bytes) { RecordDigest(rel, DigestOf(bytes)); }
+
+void ExportManifest::RecordDigest(const std::string& rel, const std::string& digest) {
+    entries_[Folded(rel)] = {rel, {digest}, true};
 }
 
-void ExportManifest::Begin(const std::string& rel, const std::string& bytes) {
+void ExportManifest::Begin(const std::string& rel, const std::string& bytes) { BeginDigest(rel, DigestOf(bytes)); }
+
+void ExportManifest::BeginDigest(const std::string& rel, const std::string& digest) {
     Entry& e = entries_[Folded(rel)];
     e.rel = rel;
     e.finished = false;
-    const std::string digest = DigestOf(bytes);
     if (std::find(e.digests.begin(), e.digests.end(), digest) == e.digests.end()) e.digests.push_back(digest);
 }
 

@@ -37,6 +37,10 @@ public:
     // export last finished there, or as never written by export.
     void Settle(const std::string& rel);
     size_t Size() const { return entries_.size(); }
+    // The digest the manifest keeps of bytes (line ends do not count), and Record and Begin by it.
+    static std::string DigestOf(const std::string& bytes);
+    void RecordDigest(const std::string& rel, const std::string& digest);
+    void BeginDigest(const std::string& rel, const std::string& digest);
 
 private:
     struct Entry {

@@ -48,7 +48,7 @@ std::string SystemReason(DWORD error) {
 
 std::string PartName(const std::string& oemPath) { return oemPath + kPartSuffix; }
 
-unsigned long WriteWhole(const std::string& oemPath, const std::string& bytes) {
+unsigned long WritePart(const std::string& oemPath, const std::string& bytes) {
     const std::string part = PartName(oemPath);
     DWORD error = ERROR_SUCCESS;
     {
@@ -64,13 +64,22 @@ unsigned long WriteWhole(const std::string& oemPath, const std::string& bytes) {
             error = GetLastError();
         if (!f.Close() && error == ERROR_SUCCESS) error = GetLastError();
     }
-    if (error == ERROR_SUCCESS &&
-        !MoveFileExA(part.c_str(), oemPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
-        if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-    }
     if (error != ERROR_SUCCESS) DeleteFileA(part.c_str());
     return error;
+}
+
+unsigned long PutPartInPlace(const std::string& oemPath) {
+    const std::string part = PartName(oemPath);
+    if (MoveFileExA(part.c_str(), oemPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    DWORD error = GetLastError();
+    if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+    DeleteFileA(part.c_str());
+    return error;
+}
+
+unsigned long WriteWhole(const std::string& oemPath, const std::string& bytes) {
+    const unsigned long error = WritePart(oemPath, bytes);
+    return error ? error : PutPartInPlace(oemPath);
 }
 
 bool IsNoRoom(unsigned long error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }

@@ -13,6 +13,10 @@ std::string PartName(const std::string& oemPath);
 // Writes the bytes to the file whole or not at all: 0, or the system's error (the file then
 // holds what it held, and nothing of the write is left beside it).
 unsigned long WriteWhole(const std::string& oemPath, const std::string& bytes);
+// Its two steps: the bytes written and flushed under the temporary name (nothing is left of it
+// on a failure), then the temporary file renamed over the file (removed on a failure).
+unsigned long WritePart(const std::string& oemPath, const std::string& bytes);
+unsigned long PutPartInPlace(const std::string& oemPath);
 
 // The reason for a file that could not be written: "cannot write PATH: no room on the volume".
 std::string CannotWrite(const std::string& oemPath, unsigned long error);

@@ -15,7 +15,7 @@ namespace zhost {
 int Import(const HostOptions& options, const Args& args) {
     ExpectArgs("import", args, 2, 2);
     bool dryRun = options.Has("--dry-run");
-    Reader session(options, args[0]);
+    Reader session(options, args[0], Reader::Sizes::Untold);
     if (!dryRun && session.ReadOnlyFile()) throw Failure(session.Shown() + " is read-only: nothing stored");
     std::string dir = UserPath(args[1]);
     if (!host::DirectoryExists(dir)) throw Failure("no such folder: " + ShownPath(dir));
@@ -32,6 +32,8 @@ int Import(const HostOptions& options, const Args& args) {
                       manifestProblem + ": which files the export finished cannot be told (export again)");
 
     // Every file is read and checked first: one that cannot be stored stops the whole import.
+    // Each is compared with its text at once, and only the ones that differ are kept.
+    size_t same = 0;
     struct Pending {
         size_t text;
         std::string stored;
@@ -42,21 +44,26 @@ int Import(const HostOptions& options, const Args& args) {
     std::vector<size_t> withoutFile;
     for (size_t i = 0; i < texts.size(); ++i) {
         known.insert(Folded(JoinPanelPath(files[i])));
+        std::string stored;
         std::string file = OemPath(dir, files[i]);
         try {
             if (manifest.Unfinished(JoinPanelPath(files[i])) && host::FileExists(file)) {
                 problems.push_back(ShownPath(file) + ": an export that did not finish left it (export again)");
                 continue;
             }
-            std::string stored;
             if (!ExportedText(file, options.raw, stored)) {
                 withoutFile.push_back(i);
                 continue;
             }
-            pending.push_back({i, stored});
         } catch (const Failure& f) {
             problems.push_back(f.what());
+            continue;
         }
+        if (session.ReadText(texts[i].path) == stored) {
+            ++same;
+            continue;
+        }
+        pending.push_back({i, std::move(stored)});
     }
     // The texts were told from one state of the file, or nothing is stored.
     session.ConfirmOneState();
@@ -80,7 +87,6 @@ int Import(const HostOptions& options, const Args& args) {
     std::vector<std::pair<PanelPath, std::string>> changed;
     for (auto& p : pending) {
         const PanelPath& path = texts[p.text].path;
-        if (session.ReadText(path) == p.stored) continue;
         if (session.IsReadOnlyText(path)) {
             ++readOnly;
             WriteErr(std::string("zindle: ") + ReadOnlyText(JoinPanelPath(path)).what() + "\n");
@@ -95,7 +101,7 @@ int Import(const HostOptions& options, const Args& args) {
     }
     const size_t stored = changed.size();
     for (const auto& c : changed) WriteOut((dryRun ? "would store: " : "stored: ") + JoinPanelPath(c.first) + "\n");
-    std::string unchanged = std::to_string(pending.size() - stored - readOnly) + " unchanged";
+    std::string unchanged = std::to_string(same) + " unchanged";
     WriteOut(dryRun ? std::to_string(stored) + " would be stored, " + unchanged + "; nothing stored (--dry-run)\n"
                     : std::to_string(stored) + " stored, " + unchanged + "\n");
     if (readOnly) throw Failure(std::to_string(readOnly) + " read-only text(s) differ and were not stored");

@@ -33,7 +33,8 @@ void SayBox(core::Result result) {
 
 }  // namespace
 
-Reader::Reader(const HostOptions& options, const std::string& mdFile) : options_(options), typed_(mdFile) {
+Reader::Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes) : options_(options), typed_(mdFile) {
+    if (sizes == Sizes::Untold) reading_.ListWithoutLengths();
     file_ = UserPath(mdFile);
     shown_ = ShownPath(file_);
     if (host::DirectoryExists(file_)) throw Failure(shown_ + " is a folder, not an MD file");
@@ -245,10 +246,40 @@ std::string Reader::ReadText(const PanelPath& path) {
     std::string bytes;
     const core::Result result = reading_.Read(item, bytes);
     if (result == core::Result::Ok) return bytes;
-    if (result == core::Result::Changed || result == core::Result::InUse) throw InUse(shown_);
+    throw NotRead(result, path);
+}
+
+Failure Reader::NotRead(core::Result result, const PanelPath& path) {
+    if (result == core::Result::Changed || result == core::Result::InUse) return InUse(shown_);
     if (result == core::Result::Damaged) WriteErr("Zindle: Error during unzip file.\n");
     SayBox(result == core::Result::Damaged ? core::Result::Ok : result);
-    throw Failure("the plugin did not extract " + JoinPanelPath(path));
+    return Failure("the plugin did not extract " + JoinPanelPath(path));
+}
+
+core::SearchScope Reader::ScopeOf(const PanelPath& folder) {
+    core::SearchScope scope;
+    if (folder.empty()) return scope;
+    const PanelPath up(folder.begin(), folder.end() - 1);
+    const std::vector<Listed>& above = Folder(up);
+    const int index = IndexOf(above, up, folder.back());
+    if (index < 0) throw Failure("there is no " + folder.back() + " in " + Where(up));
+    const core::Item& item = above[static_cast<size_t>(index)].item;
+    if (!item.IsFolder()) throw Failure(JoinPanelPath(folder) + " is a text, not a folder");
+    scope.from = item.leadsTo;
+    // The names as the plugin gave them, each from the listing of the folder above it.
+    for (size_t depth = 0; depth < folder.size(); ++depth) {
+        const PanelPath in(folder.begin(), folder.begin() + static_cast<std::ptrdiff_t>(depth));
+        const std::vector<Listed>& listing = Folder(in);
+        scope.fromPath.push_back(listing[static_cast<size_t>(IndexOf(listing, in, folder[depth]))].entry.oemName);
+    }
+    return scope;
+}
+
+void Reader::NotListed(core::Result result, const PanelPath& folder) {
+    if (result == core::Result::Changed || result == core::Result::InUse) throw InUse(shown_);
+    const Failure f = ListingFailure(result, folder.empty() ? shown_ : JoinPanelPath(folder));
+    WriteErr(std::string("zindle: ") + f.what() + "\n");
+    ++notListed_;
 }
 
 void Reader::ConfirmOneState() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Reading.h"
+#include "core/Search.h"
 #include "terminal/Failure.h"
 #include "terminal/Options.h"
 #include "terminal/PanelPath.h"
@@ -22,7 +23,10 @@ public:
     using TextEntry = zhost::TextEntry;
     // A folder, a missing file, a file in use and a file the plugin does not take fail here, each
     // with its reason and status; so does a file whose top does not list.
-    Reader(const HostOptions& options, const std::string& mdFile);
+    // Sizes::Untold: the listings tell no text's length (its size is 0), for a command that
+    // reads every text and shows no size; each text is then inflated once, not twice.
+    enum class Sizes { Told, Untold };
+    Reader(const HostOptions& options, const std::string& mdFile, Sizes sizes = Sizes::Told);
 
     // The items of a folder ("" components: the top), in panel order; the texts of the whole
     // file, or of those under a path (a text's own path: that text).
@@ -37,6 +41,12 @@ public:
     // The text's bytes as F5 writes them.
     std::string ReadText(const PanelPath& path);
     const std::string& Shown() const { return shown_; }
+    // For a search on the core (core/Search.h): the opening, the scope of a folder reached as
+    // List reaches it, and a failure of the pass told as Walk and ReadText tell theirs.
+    core::Reading& Core() { return reading_; }
+    core::SearchScope ScopeOf(const PanelPath& folder);
+    void NotListed(core::Result why, const PanelPath& folder);
+    Failure NotRead(core::Result why, const PanelPath& text);
     // A layout or the metadata text: the plugin takes no save into it.
     bool IsReadOnlyText(const PanelPath& path);
     // The text's name as the panel gives it (OEM): the name of the file F4 writes it into.

@@ -25,30 +25,51 @@ bool Holds(Reader& session, const PanelPath& path) {
 
 }  // namespace
 
-TextSet ReadTextSet(Reader& session, const PanelPath& under, bool raw) {
-    TextSet set;
+bool ReadShownText(Reader& session, const PanelPath& path, bool raw, std::string& text, std::string& why) {
+    text.clear();
+    try {
+        std::string stored = session.ReadText(path), reason;
+        if (raw) {
+            text.swap(stored);
+        } else if (!Recode(stored, kMdCodePage, kUtf8CodePage, text, &reason)) {
+            throw Failure("the text cannot be shown (" + reason + ")");
+        }
+        return true;
+    } catch (const Failure& f) {
+        if (f.status == kStatusInUse) throw;
+        why = f.what();
+        return false;
+    }
+}
+
+void ForEachText(Reader& session, const PanelPath& under, bool raw, TextSet& set,
+                 const std::function<void(NamedText&)>& each) {
+    set = TextSet{};
     if (!Holds(session, under)) {
         set.absent = true;
-        return set;
+        return;
     }
     size_t notListedBefore = session.FoldersNotListed();
     for (const auto& entry : session.TextsUnder(under)) {
-        std::string path = JoinPanelPath(entry.path);
-        try {
-            std::string stored = session.ReadText(entry.path), text, why;
-            if (raw) {
-                text = stored;
-            } else if (!Recode(stored, kMdCodePage, kUtf8CodePage, text, &why)) {
-                throw Failure("the text cannot be shown (" + why + ")");
-            }
-            set.texts.push_back({path, text});
-        } catch (const Failure& f) {
-            if (f.status == kStatusInUse) throw;
-            WriteErr("zindle: " + session.Shown() + ": " + path + ": " + f.what() + "\n");
-            set.unreadable.push_back(path);
+        NamedText named{JoinPanelPath(entry.path), {}};
+        std::string why;
+        if (!ReadShownText(session, entry.path, raw, named.text, why)) {
+            WriteErr("zindle: " + session.Shown() + ": " + named.path + ": " + why + "\n");
+            set.unreadable.push_back(named.path);
+            continue;
         }
+        each(named);
     }
     set.notListed = session.FoldersNotListed() - notListedBefore;
+}
+
+bool HoldsPath(Reader& session, const PanelPath& path) { return Holds(session, path); }
+
+TextSet ReadTextSet(Reader& session, const PanelPath& under, bool raw) {
+    TextSet set;
+    std::vector<NamedText> texts;
+    ForEachText(session, under, raw, set, [&texts](NamedText& t) { texts.push_back(std::move(t)); });
+    set.texts = std::move(texts);
     return set;
 }
 

@@ -2,6 +2,7 @@
 // the diff of two files): each text's panel path and its text, in panel order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,17 @@ struct TextSet {
 // The texts under a path ("" components: all), read through the reader. What cannot be read
 // is named on standard error and counted; a file in use by another program stops it.
 TextSet ReadTextSet(Reader& session, const PanelPath& under, bool raw);
+
+// The text at the path read and made UTF-8 (the stored bytes with raw); false, with the reason,
+// when it cannot be read or shown. A file in use by another program throws.
+bool ReadShownText(Reader& session, const PanelPath& path, bool raw, std::string& text, std::string& why);
+
+// Whether the path names an item of the file (each folder on the way listed as the panel lists it).
+bool HoldsPath(Reader& session, const PanelPath& path);
+
+// The same texts one at a time, each handed to `each` and dropped: set gets what ReadTextSet's
+// would hold but the texts themselves.
+void ForEachText(Reader& session, const PanelPath& under, bool raw, TextSet& set,
+                 const std::function<void(NamedText&)>& each);
 
 }  // namespace zhost

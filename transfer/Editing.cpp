@@ -139,8 +139,11 @@ int GetPanelFiles(MDPlugin& plugin, PluginPanelItem* items, int count, int move,
         }
         return CopyOut(plugin, items, count, move, destPath, opMode);
     }
-    const PluginPanelItem& item = items[0];
-    IStream* stream = ItemStream(plugin, item, plugin.Level(), plugin.ObjectId());
+    return ExtractForEditing(plugin, items[0], plugin.Level(), plugin.ObjectId(), destPath);
+}
+
+int ExtractForEditing(MDPlugin& plugin, const PluginPanelItem& item, int level, uint32_t objectId, const char* destPath) {
+    IStream* stream = ItemStream(plugin, item, level, objectId);
     if (!stream) return 0;
     ElementPath where = *plugin.Opening().Storage.PathOf(stream);
     // Saves are told apart by the folder they come from: another edit's file may bear the same name.

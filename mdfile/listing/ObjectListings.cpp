@@ -6,6 +6,10 @@
 #include "mdfile/listing/FormItems.h"
 #include "mdfile/listing/Listings.h"
 #include "mdfile/listing/TextItems.h"
+#include "mdfile/scanner/MetadataScanner.h"
+
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -68,6 +72,28 @@ const ObjectListing* FindListing(int level) {
     return nullptr;
 }
 
+// The form groups of a category's objects from one pass over the metadata text, kept for the
+// next object listing of the same text: a walk lists thousands of objects, and a scan of its
+// own for each went through the text again. The scan points into the text: it is kept for a
+// text at the same place, of the same size, read with the same tree.
+std::shared_ptr<const FormScan> KeptFormScan(const ElementTree& tree, const char* text, size_t size,
+                                             const char* keyword) {
+    struct Kept {
+        uint64_t generation = 0;
+        const char* text = nullptr;
+        size_t size = 0;
+        const char* keyword = nullptr;
+        std::shared_ptr<const FormScan> scan;
+    };
+    static std::mutex lock;  // the host's find lists on a thread of its own
+    static Kept kept;
+    std::lock_guard<std::mutex> hold(lock);
+    if (tree.Generation() == 0 || kept.generation != tree.Generation() || kept.text != text || kept.size != size ||
+        kept.keyword != keyword)
+        kept = {tree.Generation(), text, size, keyword, std::make_shared<const FormScan>(text, size, keyword)};
+    return kept.scan;
+}
+
 }  // namespace
 
 int ObjectContents(const ElementTree& tree, const char* text, size_t size, int level, uint32_t objectId,
@@ -110,8 +136,11 @@ int ListObject(MdOpening& file, PluginPanelItem** items, int* count, int level, 
 
     StorageSession& session = file.Storage;
     FolderModel model;
-    int result =
-        ObjectContents(session.Elements(), file.MetadataText.get(), file.MetadataSize, level, objectId, model);
+    const char* text = file.MetadataText.get();
+    std::shared_ptr<const FormScan> forms;
+    if (text && category->formKeyword)
+        forms = KeptFormScan(session.Elements(), text, file.MetadataSize, category->formKeyword);
+    int result = ObjectContents(session.Elements(), text, file.MetadataSize, level, objectId, model, forms.get());
     AddModelItems(session, model, items, count);
     return result;
 }

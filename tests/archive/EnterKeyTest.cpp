@@ -1,10 +1,11 @@
 // Enter on a text: left to the host, it extracts the text for editing and then tries to run the
-// extracted file. The plugin takes that key (ProcessKey, asked before the host acts) and says
-// which keys show and edit the text, or of a layout and the metadata text that they are read-only;
-// every other key, and Enter on a folder or on "..", stays
-// the host's.
+// extracted file. The plugin takes that key (ProcessKey, asked before the host acts) and opens
+// the host's viewer on the text, as F3 shows it; a host without the viewer service gets a note
+// that says which keys show and edit the text, or of a layout and the metadata text that they
+// are read-only; every other key, and Enter on a folder or on "..", stays the host's.
 #include <string>
 
+#include "host/Files.h"
 #include "tests/support/MdPanelTest.h"
 
 namespace {
@@ -32,9 +33,55 @@ int CursorOn(const host::Panel& panel, const std::string& oemName) {
     return -1;
 }
 
-class EnterKey : public MdPanelTest {};
+class EnterKey : public MdPanelTest {
+protected:
+    // A host whose service table has no viewer.
+    void WithoutViewer() {
+        host::PluginHost::Options options = DefaultOptions();
+        options.viewerService = false;
+        Restart(options);
+    }
+};
+
+TEST_F(EnterKey, EnterOnATextOpensTheViewerOnItAsF3ShowsIt) {
+    auto panel = OpenPanel(WriteFixture(OneDocument()));
+    ASSERT_TRUE(panel);
+    const struct {
+        const char* folder;  // UTF-8; "" the root
+        const char* text;
+    } cases[] = {
+        {"", "Глобальный модуль"},
+        {"", "Метаданные"},
+        {"Документы\\Invoice", "Модуль документа"},
+        {"Документы\\Invoice", "Модуль формы (диалог)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(panel->SetDirectory("\\", 0), 1);
+        if (*c.folder) {
+            ASSERT_EQ(panel->SetDirectory(host::Oem(c.folder), 0), 1) << c.folder;
+        }
+        ASSERT_EQ(panel->List(), 1);
+        const host::Item* item = panel->Find(host::Oem(c.text));
+        ASSERT_TRUE(item) << c.text;
+        const int cursor = CursorOn(*panel, item->name);
+        const host::Panel::EditResult f3 = panel->View(*item);
+        ASSERT_EQ(f3.getResult, 1) << c.text;
+        std::string shown;
+        ASSERT_TRUE(host::ReadWholeFile(f3.file, shown));
+        host_->Viewers.clear();
+        host_->Messages.clear();
+        ASSERT_EQ(panel->PressKey(kKeyEnter, 0, cursor), 1) << c.text;
+        EXPECT_TRUE(host_->Messages.empty()) << c.text;
+        ASSERT_EQ(host_->Viewers.size(), 1u) << c.text;
+        EXPECT_EQ(host_->Viewers[0].bytes, shown) << c.text;
+        EXPECT_EQ(host_->Viewers[0].title, item->name) << c.text;
+        // The viewer's file goes once the viewer is closed.
+        EXPECT_FALSE(host::FileExists(host_->Viewers[0].file)) << c.text;
+    }
+}
 
 TEST_F(EnterKey, EnterOnATextIsTakenAndSaysWhichKeysShowAndEditIt) {
+    WithoutViewer();
     auto panel = OpenPanel(WriteFixture(OneDocument()));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->List(), 1);
@@ -58,6 +105,7 @@ TEST_F(EnterKey, EnterOnATextIsTakenAndSaysWhichKeysShowAndEditIt) {
 
 // The box names F4 only where F4 stores an edit: layouts and the metadata text are read-only.
 TEST_F(EnterKey, EnterOnAReadOnlyTextSaysItIsReadOnly) {
+    WithoutViewer();
     auto panel = OpenPanel(WriteFixture(OneDocument()));
     ASSERT_TRUE(panel);
     const std::string editable = "F3 shows the text, F4 edits it.";

@@ -154,6 +154,7 @@ TEST_P(BoxLanguage, TheBoxHoldsTheTextsOfTheHostsLanguage) {
     const bool russian = std::string(GetParam().language) == "Russian";
     auto options = DefaultOptions();
     options.language = GetParam().language;
+    options.viewerService = false;  // Enter on a text gives the note only without the viewer
     Restart(options);
     const std::string file = WriteFixture(OneDocument());
     auto panel = OpenPanel(file);

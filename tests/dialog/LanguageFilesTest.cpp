@@ -195,7 +195,7 @@ TEST(LanguageFilesUse, EveryIdThePluginAsksForIsInBothFiles) {
     }
 }
 
-TEST(ConfigMenuEntry, IsTheOneEntryAndMessageFour) {
+TEST(ConfigMenuEntry, IsTheOneEntryAndMessageFourBesideTheFindsMenuEntry) {
     std::string key = testing_support::UniqueRootKey();
     {
         host::PluginHost::Options o;
@@ -209,8 +209,11 @@ TEST(ConfigMenuEntry, IsTheOneEntryAndMessageFour) {
         ASSERT_NE(info.PluginConfigStrings, nullptr);
         ASSERT_NE(info.PluginConfigStrings[0], nullptr);
         EXPECT_STREQ(info.PluginConfigStrings[0], "Zindle");
-        EXPECT_EQ(host.MessageIdsAsked, std::vector<int>{4});
-        EXPECT_EQ(info.PluginMenuStringsNumber, 0);
+        EXPECT_EQ(host.MessageIdsAsked, (std::vector<int>{4, kMsgFindMenu}));
+        // The find, from the host's plugin menu (F11).
+        ASSERT_EQ(info.PluginMenuStringsNumber, 1);
+        ASSERT_NE(info.PluginMenuStrings, nullptr);
+        EXPECT_STREQ(info.PluginMenuStrings[0], "Zindle: find in the MD file");
         EXPECT_EQ(info.DiskMenuStringsNumber, 0);
     }
     testing_support::DeleteRegistryTree(key);

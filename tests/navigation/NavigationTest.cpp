@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mdbuilder/CompoundFileWriter.h"
+#include "shell/MessageIds.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -382,13 +383,15 @@ TEST_F(Navigation, TheLongestTitleHoldsTheWholePathAndEndsInABlank) {
     EXPECT_EQ(std::string(panel_->Info().PanelTitle), " MD:" + folder + "\\NAV.MD ");
 }
 
-// Every bar the host shows keeps the host's own labels (no title) but for F4, which the plugin
-// names, and the keys that do nothing in the panel, which are blank on every bar the host reads
+// Every bar the host shows keeps the host's own labels (no title) but for F4 and Shift+F7 (the
+// plugin's find), which the plugin names, and the keys that do nothing in the panel, which are blank on every bar the host reads
 // (it reads the last three only from a record that says it is whole).
 TEST_F(Navigation, TheKeyBarsBlankWhatDoesNothingAndKeepTheHostsOwnLabels) {
     const auto& messages = host_->Language().messages;
     ASSERT_GT(messages.size(), 5u);
+    ASSERT_GT(messages.size(), size_t(kMsgFindKey));
     ASSERT_FALSE(messages[5].empty());
+    ASSERT_FALSE(messages[kMsgFindKey].empty());
     struct Key {
         host::KeyBarRow bar;
         int key;  // F1 is 1
@@ -396,7 +399,7 @@ TEST_F(Navigation, TheKeyBarsBlankWhatDoesNothingAndKeepTheHostsOwnLabels) {
     const Key blank[] = {
         {host::kPlainBar, 6}, {host::kPlainBar, 7}, {host::kPlainBar, 8},                        // move, folder, delete
         {host::kShiftBar, 1}, {host::kShiftBar, 3},                                              // archives' add, commands
-        {host::kShiftBar, 6}, {host::kShiftBar, 7}, {host::kShiftBar, 8},                        // rename, delete
+        {host::kShiftBar, 6}, {host::kShiftBar, 8},                                              // rename, delete
         {host::kAltBar, 5},   {host::kAltBar, 6},   {host::kAltBar, 10},                         // print, link, tree
     };
     for (int call = 0; call < 2; ++call) {
@@ -411,6 +414,8 @@ TEST_F(Navigation, TheKeyBarsBlankWhatDoesNothingAndKeepTheHostsOwnLabels) {
                                                  [&](const Key& k) { return k.bar == bar && k.key == key; });
                 if (bar == host::kPlainBar && key == 4) {
                     EXPECT_EQ(title, std::optional<std::string>(messages[5]));
+                } else if (bar == host::kShiftBar && key == 7) {
+                    EXPECT_EQ(title, std::optional<std::string>(messages[kMsgFindKey]));
                 } else if (isBlank) {
                     EXPECT_EQ(title, std::optional<std::string>("")) << "bar " << bar << ", F" << key;
                 } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Win32Handles.h"
+#include "shell/MessageIds.h"
 #include "tests/support/SpineFixture.h"
 
 namespace {
@@ -19,14 +20,14 @@ using testing_support::DistDir;
 struct ServiceLog {
     std::vector<std::pair<intptr_t, int>> getMsg;  // module number, message id
     std::vector<intptr_t> messageModules;
-    std::string texts[16];
+    std::string texts[kMessageCount];
     bool wrongServiceCalled = false;
 };
 ServiceLog g_log;
 
 const char* WINAPI LoggedGetMsg(intptr_t module, int id) {
     g_log.getMsg.emplace_back(module, id);
-    return (id >= 0 && id < 16) ? g_log.texts[id].c_str() : "";
+    return (id >= 0 && id < kMessageCount) ? g_log.texts[id].c_str() : "";
 }
 const char* WINAPI WrongGetMsg(intptr_t, int) {
     g_log.wrongServiceCalled = true;
@@ -133,7 +134,7 @@ TEST_F(StartupTest, SetStartupInfoReadsNoMoreThanThePartItKnows) {
 
     PluginInfo pi{};
     getPluginInfo_(&pi);
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}, {kModuleNumber, kMsgFindMenu}}));
     VirtualFree(base, 0, MEM_RELEASE);
 }
 
@@ -151,7 +152,7 @@ TEST_F(StartupTest, TheServiceTableIsCopiedWhole) {
     PluginInfo pi{};
     getPluginInfo_(&pi);
     EXPECT_FALSE(g_log.wrongServiceCalled);
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}, {kModuleNumber, kMsgFindMenu}}));
 
     // The module name kept is the one given: the libraries are found beside it.
     EXPECT_TRUE(AcceptsBook());
@@ -162,7 +163,7 @@ TEST_F(StartupTest, TheServiceTableIsCopiedWhole) {
     EXPECT_EQ(g_log.messageModules, std::vector<intptr_t>{kModuleNumber});
 }
 
-TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
+TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndTheFindsPluginMenuEntry) {
     Start();
     // The host hands over a longer record, filled with what it had there.
     struct {
@@ -182,8 +183,10 @@ TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
     EXPECT_EQ(pi.DiskMenuStrings, nullptr);
     EXPECT_EQ(pi.DiskMenuNumbers, nullptr);
     EXPECT_EQ(pi.DiskMenuStringsNumber, 0);
-    EXPECT_EQ(pi.PluginMenuStrings, nullptr);
-    EXPECT_EQ(pi.PluginMenuStringsNumber, 0);
+    // The find, from the host's plugin menu (F11).
+    ASSERT_EQ(pi.PluginMenuStringsNumber, 1);
+    ASSERT_NE(pi.PluginMenuStrings, nullptr);
+    EXPECT_EQ(pi.PluginMenuStrings[0], g_log.texts[kMsgFindMenu].c_str());
     ASSERT_EQ(pi.PluginConfigStringsNumber, 1);
     ASSERT_NE(pi.PluginConfigStrings, nullptr);
     EXPECT_EQ(pi.PluginConfigStrings[0], g_log.texts[4].c_str());
@@ -196,7 +199,8 @@ TEST_F(StartupTest, GetPluginInfoAnnouncesOneConfigurationEntryAndNothingElse) {
     getPluginInfo_(&again);
     ASSERT_EQ(again.PluginConfigStringsNumber, 1);
     EXPECT_STREQ(again.PluginConfigStrings[0], g_log.texts[4].c_str());
-    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{{kModuleNumber, 4}, {kModuleNumber, 4}}));
+    EXPECT_EQ(g_log.getMsg, (std::vector<std::pair<intptr_t, int>>{
+                                {kModuleNumber, 4}, {kModuleNumber, kMsgFindMenu}, {kModuleNumber, 4}, {kModuleNumber, kMsgFindMenu}}));
 }
 
 // Before the host has handed over its services the settings are 0: nothing is accepted, and

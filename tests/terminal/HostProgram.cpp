@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include "common/Win32Handles.h"
 #include "host/Files.h"
@@ -134,7 +135,14 @@ unsigned long StartedHost::ProcessId() const { return state_->id; }
 Outcome StartedHost::Wait() {
     State& st = *state_;
     if (st.process) {
-        WaitForSingleObject(st.process->Process(), 120000);
+        // Asked while it runs: once it has ended there is no process left to ask under Wine.
+        for (int waited = 0; waited < 120000 && WaitForSingleObject(st.process->Process(), 20) == WAIT_TIMEOUT;
+             waited += 20) {
+            PROCESS_MEMORY_COUNTERS m{};
+            m.cb = sizeof m;
+            if (GetProcessMemoryInfo(st.process->Process(), &m, sizeof m) && m.PeakWorkingSetSize > st.run.peak)
+                st.run.peak = m.PeakWorkingSetSize;
+        }
         DWORD code = 0;
         GetExitCodeProcess(st.process->Process(), &code);
         st.run.status = static_cast<int>(code);

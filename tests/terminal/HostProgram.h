@@ -24,6 +24,7 @@ struct Outcome {
     int status = -1;
     std::string out;  // standard output, bytes as written (UTF-8 under Wine)
     std::string err;
+    size_t peak = 0;  // the process's peak working set, as last seen while it ran
     std::vector<std::string> ErrLines() const;
     std::vector<std::string> OutLines() const;
     bool HasOutLine(const std::string& line) const;  // one of OutLines is exactly this

@@ -14,7 +14,8 @@
 
 namespace core {
 
-// The regular expressions' traits with word characters as Letters.h knows them.
+// The platform engine's traits with word characters as Letters.h knows them: the fuzz build
+// measures Regex against that engine on short lines.
 struct WordTraits : std::regex_traits<wchar_t> {
     bool isctype(wchar_t c, char_class_type f) const;
 };

@@ -114,16 +114,6 @@ std::wstring EcmaFromExtended(const std::wstring& in) {
     return out;
 }
 
-namespace {
-
-std::wstring FoldedLiteral(const std::wstring& pattern) {
-    std::wstring out = pattern;
-    FoldInPlace(out);
-    return out;
-}
-
-}  // namespace
-
 std::wstring FoldedPattern(const std::wstring& pattern) {
     std::wstring out = pattern;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -136,30 +126,10 @@ std::wstring FoldedPattern(const std::wstring& pattern) {
     return out;
 }
 
-namespace {
-
-std::wstring EscapedLiteral(const std::wstring& text) {
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (kSyntax.find(c) != std::wstring::npos) out += L'\\';
-        out += c;
-    }
-    return out;
-}
-
-std::wstring Expression(const std::wstring& pattern, const PatternOptions& options) {
-    std::wstring e = options.regex ? EcmaFromExtended(pattern) : EscapedLiteral(pattern);
-    // A whole word ends where no word character follows; where it starts is asked at each start.
-    if (options.wholeWords) e = L"(?:" + e + L")(?!\\w)";
-    return e;
-}
-
-}  // namespace
-
-Pattern::Pattern(const std::wstring& pattern, const PatternOptions& options)
-    : options_(options),
-      regex_(Expression(options.ignoreCase ? (options.regex ? FoldedPattern(pattern) : FoldedLiteral(pattern)) : pattern, options),
-             std::regex::ECMAScript | std::regex::optimize) {
+Pattern::Pattern(const std::wstring& pattern, const PatternOptions& options) : options_(options) {
+    // Every extended expression is checked, plain characters among them; the engine steps its
+    // states over a line once, so that no pattern takes time exponential in a line's length.
+    if (options.regex) regex_.emplace(options.ignoreCase ? FoldedPattern(pattern) : pattern);
     literal_ = !options.regex || pattern.find_first_of(L".[]()*+?{}|^$\\") == std::wstring::npos;
     if (literal_) {
         text_ = pattern;
@@ -169,10 +139,7 @@ Pattern::Pattern(const std::wstring& pattern, const PatternOptions& options)
 
 size_t Pattern::Find(const std::wstring& line) const {
     if (literal_) return FindLiteral(line);
-    if (options_.wholeWords) return FindWholeWordExpression(line);
-    std::match_results<std::wstring::const_iterator> m;
-    if (!std::regex_search(line.begin(), line.end(), m, regex_)) return std::wstring::npos;
-    return static_cast<size_t>(m.position(0));
+    return regex_->Find(line, options_.wholeWords);
 }
 
 size_t Pattern::FindLiteral(const std::wstring& line) const {
@@ -181,17 +148,6 @@ size_t Pattern::FindLiteral(const std::wstring& line) const {
         const size_t end = at + text_.size();
         if ((at == 0 || !IsWordChar(line[at - 1])) && (end >= line.size() || !IsWordChar(line[end]))) return at;
         if (text_.empty()) break;
-    }
-    return std::wstring::npos;
-}
-
-size_t Pattern::FindWholeWordExpression(const std::wstring& line) const {
-    std::match_results<std::wstring::const_iterator> m;
-    for (size_t at = 0; at <= line.size(); ++at) {
-        if (at > 0 && IsWordChar(line[at - 1])) continue;
-        auto flags = std::regex_constants::match_continuous;
-        if (at > 0) flags |= std::regex_constants::match_prev_avail;
-        if (std::regex_search(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(), m, regex_, flags)) return at;
     }
     return std::wstring::npos;
 }

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <regex>
 #include <string>
 
+#include "core/Regex.h"
+
 namespace core {
 
-// The regular expressions' traits with word characters as Letters.h knows them.
+// The platform engine's traits with word characters as Letters.h knows them: the fuzz build
+// measures Regex against that engine on short lines.
 struct WordTraits : std::regex_traits<wchar_t> {
     bool isctype(wchar_t c, char_class_type f) const;
 };
@@ -24,7 +28,7 @@ struct PatternOptions {
 
 class Pattern {
 public:
-    // Throws std::regex_error, or std::invalid_argument with a reason, when it is not valid.
+    // Throws std::invalid_argument with a reason when it is not valid.
     Pattern(const std::wstring& pattern, const PatternOptions& options);
     // Whether lines are to be folded (Fold) before Find.
     bool Folds() const { return options_.ignoreCase; }
@@ -38,17 +42,17 @@ public:
 
 private:
     size_t FindLiteral(const std::wstring& line) const;
-    size_t FindWholeWordExpression(const std::wstring& line) const;
 
     PatternOptions options_;
-    std::basic_regex<wchar_t, WordTraits> regex_;
+    std::optional<Regex> regex_;  // an extended expression
     // Plain characters are found where they stand, without the regex, which costs more than the
     // fetch of a text when every line of a configuration is searched.
     bool literal_ = false;
     std::wstring text_;
 };
 
-// The extended expression in ECMAScript syntax: brackets, escapes and word edges rewritten.
+// The extended expression in ECMAScript syntax: brackets, escapes and word edges rewritten, for
+// the platform's engine (the fuzz build's measure of Regex).
 // Throws std::invalid_argument when it holds an escape grep -E does not take.
 std::wstring EcmaFromExtended(const std::wstring& extended);
 

@@ -2,6 +2,7 @@
 // including Cyrillic letters; plain text, case, whole words; the lines of a text that match.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include <string>
@@ -50,8 +51,6 @@ TEST(SearchPattern, TakesGnuGrepsEscapesWithCyrillicWordCharacters) {
         {L"^[[:alpha:]]+$", L"Слово", true},
         {L"[[:digit:]]", L"x1", true},
         {L"^[а-я]+$", L"слово", true},
-        {L"(а|б)\\1", L"аа", true},
-        {L"(а|б)\\1", L"аб", false},
         {L"а\\.б", L"а.б", true},
         {L"а\\.б", L"ахб", false},
         {L"Сообщить\\(", L"Сообщить(\"\")", true},
@@ -77,7 +76,9 @@ TEST(SearchPattern, TakesGnuGrepsEscapesWithCyrillicWordCharacters) {
 }
 
 TEST(SearchPattern, RefusesWhatGrepEDoesNotTake) {
-    for (const wchar_t* bad : {L"\\d", L"\\q", L"а\\", L"(?:а)", L"[а", L"[[:alpha:]", L"("}) {
+    // Back-references are refused: no engine that is bound by the line's length matches them.
+    for (const wchar_t* bad : {L"\\d", L"\\q", L"а\\", L"(?:а)", L"[а", L"[[:alpha:]", L"(", L"(а|б)\\1", L"a)", L"*a",
+                               L"a|+", L"^*", L"a{2", L"a{,2}", L"a{3,2}", L"[z-a]", L"[[:nothing:]]", L"a{1000}{1000}"}) {
         EXPECT_ANY_THROW(core::Pattern(bad, {})) << testing::PrintToString(std::wstring(bad));
     }
 }
@@ -141,7 +142,6 @@ TEST(SearchPattern, PlainTextCaseAndWholeWordsGiveTheFirstMatchsColumn) {
         {L"Док\\w*", reWords, L"ВидДок Документ", 7},
         {L"Док\\w*", reWords, L"ВидДок", -1},
         {L"ст[а-я]+", reWordsCase, L"Остаток СТАТЬЯ", 8},
-        {L"(а)\\1", reWords, L"баа аа", 4},
         {L"", plain, L"что угодно", 0},
     };
     for (const auto& k : cases) {
@@ -150,6 +150,70 @@ TEST(SearchPattern, PlainTextCaseAndWholeWordsGiveTheFirstMatchsColumn) {
         EXPECT_EQ(got, k.column) << testing::PrintToString(std::wstring(k.pattern)) << " on "
                                  << testing::PrintToString(std::wstring(k.line));
     }
+}
+
+// The leftmost place where any match starts, whichever alternative or count makes it; a whole
+// word may need a longer match than the first one found.
+TEST(SearchPattern, ExpressionsGiveTheLeftmostStartOfAnyMatch) {
+    const core::PatternOptions re{true, false, false}, reWords{true, false, true}, reCase{true, true, false};
+    const struct {
+        const wchar_t* pattern;
+        core::PatternOptions how;
+        const wchar_t* line;
+        long column;
+    } cases[] = {
+        {L"b|ab", re, L"xxab", 2},
+        {L"a*", re, L"bbb", 0},
+        {L"$", re, L"abc", 3},
+        {L"^$", re, L"", 0},
+        {L"^b", re, L"ab", -1},
+        {L"x{0}y", re, L"zy", 1},
+        {L"(ab){2,3}c", re, L"abababac ababc ababababc", 9},
+        {L"(ab){2,}c", re, L"abc ababababc", 4},
+        {L"a{2,3}$", re, L"aaaa", 1},
+        {L"(a|)+b", re, L"cb", 1},
+        {L"(a*)*b", re, L"aab", 0},
+        {L"[^а-я ]+", re, L"слово Слово", 6},
+        {L"[0-9]+\\.[0-9]", re, L"1.x 22.5", 4},
+        {L"a|ab", reWords, L"ab", 0},
+        {L"\\w+", reWords, L"_x", 0},
+        {L"б+", reWords, L"абб бб", 4},
+        {L"(д|до)к?", reWords, L"док дом до", 0},
+        {L".*", reWords, L"", 0},
+        {L"[А-Я]+", reCase, L"12 док", 3},  // the pattern folds to [а-я]+, the line too
+        {L"\\Wд", reCase, L"Д-Д", 1},
+    };
+    for (const auto& k : cases) {
+        long got = -2;
+        ASSERT_NO_THROW(got = Column(k.pattern, k.how, k.line)) << testing::PrintToString(std::wstring(k.pattern));
+        EXPECT_EQ(got, k.column) << testing::PrintToString(std::wstring(k.pattern)) << " on "
+                                 << testing::PrintToString(std::wstring(k.line));
+    }
+}
+
+// Patterns a backtracking engine takes exponential time on, over a long line they do not match:
+// the search steps through the line once, so the find and zindle grep never hang on them.
+TEST(SearchPattern, PatternsThatWouldBacktrackTakeTimeBoundByTheLine) {
+    std::wstring line(100 * 1024, L'a');
+    std::wstring words;
+    while (words.size() < 100 * 1024) words += L"слово ";
+    const struct {
+        const wchar_t* pattern;
+        const std::wstring* line;
+    } cases[] = {
+        {L"(\\w*)*x", &line},       {L"(a|aa)*b", &line},  {L"(a*)*b", &line},
+        {L"(a+)+$\\.", &line},      {L"(.*a){20}x", &line}, {L"^(\\w+\\s?)*$\\.", &words},
+        {L"(\\w+\\s*)+\\>!", &words},
+    };
+    const auto began = std::chrono::steady_clock::now();
+    for (const auto& k : cases) {
+        for (const core::PatternOptions how : {core::PatternOptions{true, false, false}, core::PatternOptions{true, true, true}}) {
+            EXPECT_FALSE(core::Pattern(k.pattern, how).Matches(*k.line)) << testing::PrintToString(std::wstring(k.pattern));
+        }
+    }
+    EXPECT_TRUE(core::Pattern(L"(a|aa)*$", {}).Matches(line));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST(SearchPattern, LettersFoldAndTellWordCharactersOfTheCodePage) {

@@ -20,7 +20,8 @@ bool IsFolderLevel(int level) {
            level == kAccountingListLevel || level == kOtherTextsLevel;
 }
 
-int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, PluginPanelItem** items, int* count) {
+int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, PluginPanelItem** items, int* count,
+                    bool lengths) {
     int result = 0;
     if (ListsFromMetadata(level)) {
         result = ListCategory(file, forName, items, count, level);
@@ -36,7 +37,7 @@ int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, 
         result = ListOtherTexts(file, items, count);
     }
     MakeNamesUnique(*items, *count);
-    ShowTextLengths(*items, *count, &file.Storage);
+    if (lengths) ShowTextLengths(*items, *count, &file.Storage);
     return result;
 }
 

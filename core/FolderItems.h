@@ -16,7 +16,9 @@ bool IsFolderLevel(int level);
 bool ListsFromMetadata(int level);
 
 // The folder's items from the opening as it is (the caller opens or reopens it); 1 or 0. The
-// opening's outcome is for the caller to ask. forName: the name setting.
-int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, PluginPanelItem** items, int* count);
+// opening's outcome is for the caller to ask. forName: the name setting. Without lengths a text's
+// size is left as the listing found it (what it takes in the file): no text is inflated to count it.
+int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, PluginPanelItem** items, int* count,
+                    bool lengths = true);
 
 }  // namespace core

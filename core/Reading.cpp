@@ -76,13 +76,26 @@ Result Reading::Renew() {
     return SameFileState(FileStateOf(name_.c_str()), state_) ? Result::Ok : Result::Changed;
 }
 
-Result Reading::List(const Place& folder, std::vector<Item>& out) {
+Result Reading::List(const Place& folder, std::vector<Item>& out) { return ListItems(folder, out, false); }
+
+Result Reading::ListQuickly(const Place& folder, std::vector<Item>& out) { return ListItems(folder, out, true); }
+
+Result Reading::ListingsHeld() {
+    if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
+    const Result outcome = OutcomeOf(file_.Storage);
+    if (outcome != Result::Unreadable) return outcome;
+    const Result renewed = Renew();
+    return renewed == Result::Ok ? Result::Unreadable : renewed;
+}
+
+Result Reading::ListItems(const Place& folder, std::vector<Item>& out, bool quickly) {
     out.clear();
     // An opening for reads alone holds no metadata text to list by.
     if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
     ScratchItems items;
-    const int listed = ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count);
-    if (!ListsFromMetadata(folder.level)) {
+    const int listed =
+        ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count, !quickly);
+    if (!quickly && !ListsFromMetadata(folder.level)) {
         const Result outcome = OutcomeOf(file_.Storage);
         if (outcome == Result::Changed) return outcome;
         if (outcome != Result::Ok) {
@@ -107,7 +120,7 @@ Result Reading::List(const Place& folder, std::vector<Item>& out) {
             if (!path) continue;
             item.kind = Kind::Text;
             item.element = *path;
-            item.size = (static_cast<uint64_t>(p.nFileSizeHigh) << 32) | p.nFileSizeLow;
+            if (!quickly) item.size = (static_cast<uint64_t>(p.nFileSizeHigh) << 32) | p.nFileSizeLow;
             item.packedSize = p.PackSize;
             item.readOnly = !path->empty() && IsPrefixedTextName(path->back().c_str());
             item.time = ItemTime(tree, path, written_);

@@ -28,7 +28,7 @@ enum class Kind { Folder, Text };
 struct Item {
     std::string name;  // as the panel lists it: OEM, safe as a file name, unique in its folder
     Kind kind = Kind::Folder;
-    uint64_t size = 0;        // a text's length as F4 writes it
+    uint64_t size = 0;        // a text's length as F4 writes it; 0 (not counted) from ListQuickly
     uint32_t packedSize = 0;  // the bytes its stream takes in the file
     uint64_t time = 0;        // a file time: the text's recorded one, or the file's write time
     bool readOnly = false;    // a layout or the metadata text: no save goes into it
@@ -51,6 +51,14 @@ public:
     // The folder's items in panel order: Ok, NotListed, Unreadable, or Changed when the file is
     // no longer the one it was at the open.
     Result List(const Place& folder, std::vector<Item>& items);
+    // The same items for a walk over many folders that needs neither a text's length (its size
+    // is 0) nor the file's state after each folder (asked of the file by name, it costs more
+    // than the listing): the walk asks ListingsHeld once at its end. Ok or NotListed.
+    Result ListQuickly(const Place& folder, std::vector<Item>& items);
+    // Whether every listing since the open read what it needed from the file in the state it was
+    // opened in: Ok, Changed, or Unreadable (the opening renewed: what ListQuickly gave is no
+    // answer, and List tells which folder fails).
+    Result ListingsHeld();
     // A text's bytes as F5 writes them: inflated, a layout's and the metadata text's the bytes
     // after their length prefix. Ok, Damaged (the data does not inflate), Unreadable, Changed.
     Result Read(const Item& text, std::string& bytes);
@@ -67,6 +75,7 @@ private:
     // After a read fault: the file opened afresh, in the state of the first open or Changed.
     Result Renew();
     Result OpenStorage(bool withMetadata);
+    Result ListItems(const Place& folder, std::vector<Item>& items, bool quickly);
 
     MdOpening file_;
     PluginSettings settings_;

@@ -7,6 +7,8 @@
 #include "core/Inflate.h"
 #include "core/ItemTime.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/storage/CompoundRead.h"
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/NameRule.h"
 #include "mdfile/storage/PrefixedStream.h"
@@ -151,6 +153,16 @@ Result Reading::Read(const Item& text, std::string& bytes) {
         return Result::Ok;
     }
     return InflateToMemory(stored.data(), stored.size(), bytes, static_cast<size_t>(text.size)) ? Result::Ok : Result::Damaged;
+}
+
+uint64_t Reading::PlaceInFile(const Item& text) const {
+    if (text.IsFolder() || !file_.Storage.IsOpen()) return 0;
+    const ElementTree& tree = file_.Storage.Elements();
+    const uint32_t element = tree.FindStream(text.element);
+    std::vector<StreamPiece> pieces;
+    if (element == ElementTree::kNone || !StreamPieces(tree.Layout(), tree.Element(element), pieces) || pieces.empty())
+        return 0;
+    return pieces.front().fileOffset;
 }
 
 Result Reading::Confirm() {

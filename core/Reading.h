@@ -62,6 +62,9 @@ public:
     // A text's bytes as F5 writes them: inflated, a layout's and the metadata text's the bytes
     // after their length prefix. Ok, Damaged (the data does not inflate), Unreadable, Changed.
     Result Read(const Item& text, std::string& bytes);
+    // Where the text's stream begins in the file (0 when it has no bytes there): texts read in
+    // this order take the file's blocks in turn rather than one each.
+    uint64_t PlaceInFile(const Item& text) const;
     // The end of a command's reads: Ok when the file is still in the state it was opened in,
     // Changed when it is not (what was read is of no one state of the file then).
     Result Confirm();

@@ -1,5 +1,6 @@
 #include "core/Search.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <unordered_map>
 
@@ -64,6 +65,33 @@ std::vector<size_t> NextShowings(const std::vector<SearchedText>& texts) {
     return next;
 }
 
+// A window of texts read ahead: at most so many, and so many bytes as stored.
+constexpr size_t kWindowTexts = 64;
+constexpr uint64_t kWindowPacked = 1u << 20;
+constexpr size_t kKeptRoom = 256u << 10;
+
+struct Slot {
+    bool done = false;
+    Result read = Result::Ok;
+    std::string bytes;
+};
+
+// The text's bytes into the slot: held from an earlier showing, or read. False when the read
+// ends the pass.
+bool TakeOrRead(Reading& reading, const SearchedText& text, size_t at, std::unordered_map<size_t, std::string>& held,
+                Slot& slot) {
+    slot.done = true;
+    const auto kept = held.find(at);
+    if (kept != held.end()) {
+        slot.bytes.swap(kept->second);
+        held.erase(kept);
+        slot.read = Result::Ok;
+        return true;
+    }
+    slot.read = reading.Read(text.item, slot.bytes);
+    return !Ends(slot.read);
+}
+
 }  // namespace
 
 bool IsMetadataText(const Item& item) {
@@ -96,32 +124,53 @@ Result Search(Reading& reading, const SearchScope& scope, const Pattern& pattern
     events.Progress(0, texts.size());
     std::string bytes;
     std::vector<LineMatch> matches;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (events.Stopped()) {
-            summary.stopped = true;
-            break;
+    std::vector<Slot> window;
+    std::vector<size_t> order;
+    for (size_t w = 0; w < texts.size();) {
+        // The next few texts read in the file's order, then searched in the panel's.
+        size_t end = w;
+        uint64_t packed = 0;
+        while (end < texts.size() && end - w < kWindowTexts && packed < kWindowPacked) packed += texts[end++].item.packedSize;
+        window.resize(end - w);
+        order.clear();
+        for (size_t i = w; i < end; ++i) {
+            Slot& slot = window[i - w];
+            slot.done = false;
+            slot.bytes.clear();  // its room kept for the next window
+            order.push_back(i);
         }
-        Result read = Result::Ok;
-        const auto kept = held.find(i);
-        if (kept != held.end()) {
-            bytes.swap(kept->second);
-            held.erase(kept);
-        } else {
-            read = reading.Read(texts[i].item, bytes);
+        std::vector<uint64_t> place(end - w);
+        for (size_t i = w; i < end; ++i) place[i - w] = reading.PlaceInFile(texts[i].item);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a - w] < place[b - w]; });
+        for (size_t i : order) {
+            Slot& slot = window[i - w];
+            if (!TakeOrRead(reading, texts[i], i, held, slot)) break;  // the file is no longer as opened
+            if (slot.read == Result::Ok && again[i] != kNoMore) held[again[i]] = slot.bytes;
         }
-        if (Ends(read)) return read;
-        if (read != Result::Ok) {
-            events.NotRead(texts[i], read);
-        } else {
-            if (again[i] != kNoMore) held[again[i]] = bytes;
-            matches.clear();
-            MatchLines(pattern, bytes, scope.firstMatchOnly, matches);
-            ++summary.texts;
-            if (!matches.empty()) ++summary.matchedTexts;
-            summary.matches += matches.size();
-            events.Searched(texts[i], bytes, matches);
+        for (size_t i = w; i < end; ++i) {
+            if (events.Stopped()) {
+                summary.stopped = true;
+                return Result::Ok;
+            }
+            Slot& slot = window[i - w];
+            if (!slot.done) TakeOrRead(reading, texts[i], i, held, slot);
+            if (Ends(slot.read)) return slot.read;
+            if (slot.read != Result::Ok) {
+                events.NotRead(texts[i], slot.read);
+            } else {
+                bytes.swap(slot.bytes);
+                matches.clear();
+                MatchLines(pattern, bytes, scope.firstMatchOnly, matches);
+                ++summary.texts;
+                if (!matches.empty()) ++summary.matchedTexts;
+                summary.matches += matches.size();
+                events.Searched(texts[i], bytes, matches);
+            }
+            // A large text's room goes with it; the small ones' is taken again.
+            if (bytes.capacity() > kKeptRoom) std::string().swap(bytes);
+            events.Progress(i + 1, texts.size());
         }
-        events.Progress(i + 1, texts.size());
+        w = end;
     }
     return Result::Ok;
 }

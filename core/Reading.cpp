@@ -23,6 +23,8 @@ const char* BaseName(const std::string& path) {
     return path.c_str() + (cut == std::string::npos ? 0 : cut + 1);
 }
 
+constexpr size_t kKeptRoom = 256u << 10;
+
 uint64_t Joined(FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 // What the opening's outcome says of the reads made so far.
@@ -138,7 +140,8 @@ Result Reading::ListItems(const Place& folder, std::vector<Item>& out, bool quic
 Result Reading::Read(const Item& text, std::string& bytes) {
     bytes.clear();
     if (text.IsFolder() || !file_.Storage.IsOpen()) return Result::Unreadable;
-    std::vector<uint8_t> stored;
+    std::vector<uint8_t>& stored = stored_;
+    if (stored.capacity() > kKeptRoom) std::vector<uint8_t>().swap(stored);  // a large text's goes with it
     if (!file_.Storage.ReadStreamBytes(text.element, stored)) {
         file_.Storage.NoteFailedRead();
         const Result outcome = OutcomeOf(file_.Storage);

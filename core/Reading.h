@@ -86,6 +86,7 @@ private:
     FileState state_;      // the file when it was first opened
     uint64_t written_ = 0;   // its write time, for the items without one of their own
     bool readsOnly_ = false;  // opened by OpenTaken
+    std::vector<uint8_t> stored_;  // a text's bytes as stored: its room kept from read to read
 };
 
 }  // namespace core

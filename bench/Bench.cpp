@@ -14,6 +14,7 @@
 
 #include "bench/EditMemory.h"
 #include "bench/MeasureSize.h"
+#include "bench/OwnFind.h"
 #include "bench/Measurement.h"
 #include "bench/ResultsTable.h"
 #include "host/Files.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     o.pluginDir = host::JoinPath(host::FolderOf(folder), "dist\\Zindle");
     o.cacheDir = host::JoinPath(folder, "cache");
     o.terminalExe = host::JoinPath(host::FolderOf(folder), "dist\\zindle-host.exe");
-    std::string memoryFile;
+    std::string memoryFile, findMemoryFile;
     uint32_t memoryDocument = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
             o.terminalReps = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--cache") {
             o.cacheDir = value();
+        } else if (a == "--find-memory-child") {
+            findMemoryFile = value();
         } else if (a == "--memory-child") {
             memoryFile = value();
             memoryDocument = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!memoryFile.empty()) return bench::MemoryChild(o, memoryFile, memoryDocument);
+    if (!findMemoryFile.empty()) return bench::FindMemoryChild(o, findMemoryFile);
     for (int n : o.sizes) {
         if (n < 20) {
             std::fprintf(stderr, "bench: a file needs at least 20 objects\n");

@@ -45,9 +45,12 @@ int MemoryChild(const Options& o, const std::string& file, uint32_t document) {
 }
 
 Memory MeasureMemory(const Options& o, const std::string& file, uint32_t document) {
+    return RunMemoryChild(o, "--memory-child \"" + file + "\" " + std::to_string(document), "edit");
+}
+
+Memory RunMemoryChild(const Options& o, const std::string& arguments, const std::string& what) {
     Memory m;
-    std::string command = "\"" + o.exe + "\" --plugin \"" + o.pluginDir + "\" --memory-child \"" + file + "\" " +
-                          std::to_string(document);
+    std::string command = "\"" + o.exe + "\" --plugin \"" + o.pluginDir + "\" " + arguments;
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE readRaw = nullptr, writeRaw = nullptr;
     if (!CreatePipe(&readRaw, &writeRaw, &sa, 0)) return m;
@@ -71,7 +74,7 @@ Memory MeasureMemory(const Options& o, const std::string& file, uint32_t documen
         DWORD got = 0;
         while (ReadFile(readEnd.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
         const DWORD code = child.WaitForExit();
-        if (code != 0) m.note = "the edit failed (" + std::to_string(code) + ")";
+        if (code != 0) m.note = "the " + what + " failed (" + std::to_string(code) + ")";
     } else {
         m.note = "cannot start " + o.exe;
     }
@@ -84,7 +87,7 @@ Memory MeasureMemory(const Options& o, const std::string& file, uint32_t documen
         m.growthMb = Mb(peakAfter > ws ? peakAfter - ws : 0);
         m.masked = peakAfter == peakBefore;
     } else if (m.note.empty()) {
-        m.note = "no figures from the edit";
+        m.note = "no figures from the " + what;
     }
     return m;
 }

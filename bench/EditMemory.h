@@ -23,4 +23,9 @@ int MemoryChild(const Options& o, const std::string& file, uint32_t document);
 // Runs the child on the file and reads its figures back.
 Memory MeasureMemory(const Options& o, const std::string& file, uint32_t document);
 
+// Runs the benchmark again with the arguments (a child's option and its file) and reads back the
+// figures it prints as "memory <working set> <peak before> <peak after>"; what names the child's
+// operation in a note.
+Memory RunMemoryChild(const Options& o, const std::string& arguments, const std::string& what);
+
 }  // namespace bench

@@ -329,7 +329,7 @@ bool Measure(const Options& o, int objects, SizeResult& r) {
     std::fprintf(stderr, "bench: %d objects: whole walks of a category\n", objects);
     if (!MeasureWalks(o, b, floorName, r)) r.findWalk.failed = r.quickScan.failed = r.copyOut.failed = true;
     std::fprintf(stderr, "bench: %d objects: the plugin's own find\n", objects);
-    MeasureOwnFind(o, host, b, floorName, r);
+    MeasureOwnFind(o, host, b, pluginFile, floorName, r);
     host.Exit();
 
     std::fprintf(stderr, "bench: %d objects: memory of an edit\n", objects);

@@ -41,8 +41,11 @@ struct SizeResult {
     Pair findListings, findHostPart;    // the find walk's parts: its listings, the host's own steps
     int walkTexts = 0;
     Pair ownFind;  // the plugin's own find of the whole file (OwnFind.h)
-    int ownFindTexts = 0, ownFindHostWalkTexts = 0;
-    double ownFindHostWalkMs = 0, ownFindGrowthMb = 0;
+    int ownFindTexts = 0;   // the streams the floor reads
+    int ownFindShown = 0;   // the texts the find searched, as the panel shows them
+    int ownFindHostWalkTexts = 0;
+    double ownFindHostWalkMs = 0;
+    Memory ownFindMemory;   // in a child process, above the panel at rest
     Memory memory;
     // The terminal program's commands (TerminalRows.h), each beside one plain read of every text
     // plus the program's start-up; diff beside two plain reads, import beside an export plus a

@@ -1,12 +1,14 @@
 #include "bench/OwnFind.h"
 
-#include <atomic>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <windows.h>
 #include <psapi.h>
 
+#include "bench/EditMemory.h"
 #include "bench/Floors.h"
 #include "bench/Timing.h"
 #include "hostapi/HostConstants.h"
@@ -45,24 +47,56 @@ void CollectTexts(IStorage* storage, Path& at, std::vector<Path>& out) {
     }
 }
 
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX c{};
-    c.cb = sizeof c;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof c);
-    return c.PrivateUsage;
-}
-
 host::DialogAnswer Nowhere() {
     host::DialogAnswer a;
     a.setText = {{kPatternEdit, kNowhere}};
-    a.setSelected = {{kLayoutsBox, 1}, {kMetadataBox, 1}, {kWholeFile, 1}};
+    // The dialog's defaults: the layouts, not the metadata text (which the floor does not read).
+    a.setSelected = {{kLayoutsBox, 1}, {kMetadataBox, 0}, {kWholeFile, 1}};
     a.closeItem = kFindButton;
     return a;
 }
 
+// Shift+F7 answered for a word found nowhere: true when it ended in its one note, with shown
+// the texts its last progress box counted.
+bool FindNowhere(host::PluginHost& host, host::Panel& panel, int& shown) {
+    host.Menus.clear();
+    host.Messages.clear();
+    host.DialogAnswers.push_back(Nowhere());
+    const bool taken = panel.PressKey(kKeyF7, PKF_SHIFT, 0) == 1;
+    // Found nowhere: no results menu, one note after the progress boxes ("... %u of %u").
+    shown = 0;
+    for (const host::MessageCall& m : host.Messages) {
+        if (m.buttons != 0 || m.items.size() < 2) continue;
+        const std::string& line = m.items[1];
+        const size_t last = line.find_last_not_of("0123456789");
+        if (last != std::string::npos && last + 1 < line.size()) shown = std::atoi(line.c_str() + last + 1);
+    }
+    return taken && host.Menus.empty() && !host.Messages.empty() && host.Messages.back().buttons == 1;
+}
+
 }  // namespace
 
-void MeasureOwnFind(const Options& o, host::PluginHost& host, Bench& b, const std::wstring& floorFile, SizeResult& r) {
+int FindMemoryChild(const Options& o, const std::string& file) {
+    host::PluginHost::Options ho;
+    ho.pluginDir = o.pluginDir;
+    host::PluginHost host(ho);
+    if (!host.Loaded()) return 2;
+    Bench b(host, file);
+    auto panel = b.Walk({});
+    if (!panel) return 3;
+    PROCESS_MEMORY_COUNTERS before{}, after{};
+    before.cb = after.cb = sizeof before;
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+    int shown = 0;
+    if (!FindNowhere(host, *panel, shown)) return 4;
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+    std::printf("memory %lu %lu %lu\n", static_cast<unsigned long>(before.WorkingSetSize),
+                static_cast<unsigned long>(before.PeakWorkingSetSize), static_cast<unsigned long>(after.PeakWorkingSetSize));
+    return 0;
+}
+
+void MeasureOwnFind(const Options& o, host::PluginHost& host, Bench& b, const std::string& file,
+                    const std::wstring& floorFile, SizeResult& r) {
     std::vector<Path> texts;
     {
         ComPtr<IStorage> root;
@@ -78,40 +112,21 @@ void MeasureOwnFind(const Options& o, host::PluginHost& host, Bench& b, const st
         r.ownFind.note = "no panel or no texts";
         return;
     }
-    // The panel at rest, then the find, the process sampled meanwhile.
-    auto find = [&] {
-        host.Menus.clear();
-        host.Messages.clear();
-        host.DialogAnswers.push_back(Nowhere());
-        const bool taken = panel->PressKey(kKeyF7, PKF_SHIFT, 0) == 1;
-        // Found nowhere: no results menu, one note after the progress boxes.
-        return taken && host.Menus.empty() && !host.Messages.empty() && host.Messages.back().buttons == 1;
-    };
-    const SIZE_T rest = PrivateBytes();
-    std::atomic<bool> running{true};
-    std::atomic<SIZE_T> peak{rest};
-    std::thread sampler([&] {
-        while (running) {
-            const SIZE_T now = PrivateBytes();
-            if (now > peak) peak = now;
-            Sleep(2);
-        }
-    });
-    const bool once = find();
-    running = false;
-    sampler.join();
-    r.ownFindGrowthMb = Mb(peak > rest ? peak - rest : 0);
-    if (!once) {
+    if (!FindNowhere(host, *panel, r.ownFindShown)) {
         r.ownFind.failed = true;
         r.ownFind.note = "the find did not end in its note";
         return;
     }
-    r.ownFind = TimeInTurns(o.reps, find, [&] { return OpenAndReadStreams(floorFile, texts, true); });
+    int shown = 0;
+    r.ownFind = TimeInTurns(o.reps, [&] { return FindNowhere(host, *panel, shown); },
+                            [&] { return OpenAndReadStreams(floorFile, texts, true); });
     // The host's own find of the same panel, once: a fresh folder and GetFiles per text.
     const double t0 = Now();
     const host::WalkReport walk = panel->FindWalk(true);
     r.ownFindHostWalkMs = Now() - t0;
     r.ownFindHostWalkTexts = static_cast<int>(walk.texts.size());
+    // Its memory above the panel at rest, in a process of its own (this one grew with the rows before).
+    r.ownFindMemory = RunMemoryChild(o, "--find-memory-child \"" + file + "\"", "find");
 }
 
 }  // namespace bench

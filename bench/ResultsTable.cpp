@@ -26,15 +26,25 @@ void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& 
 // The plugin's own find of the whole file beside its floor, the host's find walk of the same
 // panel, and the growth of the process above the panel at rest.
 void PrintOwnFind(const SizeResult& r, std::vector<Goal>& goals) {
-    PrintRow(("own find, whole file (" + std::to_string(r.ownFindTexts) + " texts) +").c_str(), r.ownFind, 2.0, goals, r.objects);
+    PrintRow(("own find, whole file (" + std::to_string(r.ownFindShown) + " texts) +").c_str(), r.ownFind, 2.0, goals, r.objects);
     if (r.ownFind.failed) return;
     const double host = r.ownFind.op.median > 0 ? r.ownFindHostWalkMs / r.ownFind.op.median : 0;
     std::printf("  %-34s %9.0f ms, %d texts: %.1fx the own find\n", "  the host's find walk, same panel", r.ownFindHostWalkMs,
                 r.ownFindHostWalkTexts, host);
-    const bool small = r.ownFindGrowthMb <= 64.0;
-    std::printf("  %-34s %9.1f MB  %s 64 MB\n", "  own find: growth above rest", r.ownFindGrowthMb, small ? "met   <=" : "MISSED <=");
-    goals.push_back({"own find's memory at " + std::to_string(r.objects), small, ""});
-    std::printf("  %-34s\n", "  + a word found nowhere; floor: every text and layout opened, read and inflated once");
+    const Memory& m = r.ownFindMemory;
+    const bool small = m.ok && m.growthMb <= 64.0;
+    if (m.ok) {
+        std::printf("  %-34s %9.1f MB  %s 64 MB (at rest %.1f MB, peak %.1f MB%s)\n", "  own find: growth above rest",
+                    m.growthMb, small ? "met   <=" : "MISSED <=", m.baselineMb, m.peakMb,
+                    m.masked ? "; the peak came before the find" : "");
+    } else {
+        std::printf("  %-34s  FAILED: %s\n", "  own find: growth above rest", m.note.c_str());
+    }
+    goals.push_back({"own find's memory at " + std::to_string(r.objects), small, m.note});
+    std::printf("  %-34s\n", ("  + a word found nowhere, layouts on, metadata text off; floor: the file's " +
+                               std::to_string(r.ownFindTexts) +
+                               " module texts and layouts opened, read and inflated once (the panel shows some in two "
+                               "folders)").c_str());
 }
 
 void PrintRow(const char* name, const Pair& p, double limit, std::vector<Goal>& goals, int objects) {

@@ -16,9 +16,8 @@ bool IsFolderLevel(int level);
 bool ListsFromMetadata(int level);
 
 // The folder's items from the opening as it is (the caller opens or reopens it); 1 or 0. The
-// opening's outcome is for the caller to ask. forName: the name setting. Without lengths, a
-// text's size is left 0: a caller that reads every text anyway does not have
-// each inflated once more only to be measured.
+// opening's outcome is for the caller to ask. forName: the name setting. Without lengths no text
+// is inflated to count it: a caller that reads every text anyway, or shows no size, leaves it 0.
 int ListFolderItems(MdOpening& file, int forName, int level, uint32_t objectId, PluginPanelItem** items, int* count,
                     bool lengths = true);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "core/Letters.h"
 
@@ -12,7 +13,9 @@ namespace {
 // The code page's byte of each character it has, and each byte's lower case as a byte.
 struct CodePageTables {
     unsigned char lower[256];
+    std::unordered_map<wchar_t, unsigned char> byteOf;
     CodePageTables() {
+        for (int c = 255; c >= 0; --c) byteOf[WideOf1251(static_cast<unsigned char>(c))] = static_cast<unsigned char>(c);
         for (int b = 0; b < 256; ++b) {
             lower[b] = static_cast<unsigned char>(b);
             const wchar_t folded = LowerOf(WideOf1251(static_cast<unsigned char>(b)));
@@ -24,16 +27,14 @@ struct CodePageTables {
             }
         }
     }
-    // The characters as bytes of the code page; false when one is none of its characters.
-    static bool Bytes(const std::wstring& text, std::string& out) {
+    // The characters as bytes of the code page (the first byte of each); false when one is none
+    // of its characters.
+    bool Bytes(const std::wstring& text, std::string& out) const {
         out.clear();
         for (wchar_t ch : text) {
-            int found = -1;
-            for (int c = 0; c < 256 && found < 0; ++c) {
-                if (WideOf1251(static_cast<unsigned char>(c)) == ch) found = c;
-            }
-            if (found < 0) return false;
-            out += static_cast<char>(found);
+            const auto at = byteOf.find(ch);
+            if (at == byteOf.end()) return false;
+            out += static_cast<char>(at->second);
         }
         return true;
     }
@@ -49,13 +50,16 @@ const CodePageTables& Tables() {
 bool MayMatch(const Pattern& pattern, const std::string& bytes) {
     if (!pattern.IsLiteral() || pattern.LiteralText().empty()) return true;
     std::string needle;
-    if (!CodePageTables::Bytes(pattern.LiteralText(), needle)) return false;  // no text holds it
+    if (!Tables().Bytes(pattern.LiteralText(), needle)) return false;  // no text holds it
     const std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(), needle.end());
     if (!pattern.Folds()) return std::search(bytes.begin(), bytes.end(), searcher) != bytes.end();
-    std::string folded(bytes.size(), '\0');
+    thread_local std::string folded;  // its room kept from text to text
+    folded.resize(bytes.size());
     const unsigned char* lower = Tables().lower;
     for (size_t i = 0; i < bytes.size(); ++i) folded[i] = static_cast<char>(lower[static_cast<unsigned char>(bytes[i])]);
-    return std::search(folded.cbegin(), folded.cend(), searcher) != folded.cend();
+    const bool found = std::search(folded.cbegin(), folded.cend(), searcher) != folded.cend();
+    if (folded.capacity() > (256u << 10)) std::string().swap(folded);  // a large text's goes with it
+    return found;
 }
 
 }  // namespace

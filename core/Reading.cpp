@@ -7,6 +7,8 @@
 #include "core/Inflate.h"
 #include "core/ItemTime.h"
 #include "mdfile/listing/PanelItems.h"
+#include "mdfile/storage/CompoundRead.h"
+#include "mdfile/storage/ElementTree.h"
 #include "mdfile/storage/MdFileName.h"
 #include "mdfile/storage/NameRule.h"
 #include "mdfile/storage/PrefixedStream.h"
@@ -20,6 +22,8 @@ const char* BaseName(const std::string& path) {
     const size_t cut = path.find_last_of("\\/:");
     return path.c_str() + (cut == std::string::npos ? 0 : cut + 1);
 }
+
+constexpr size_t kKeptRoom = 256u << 10;
 
 uint64_t Joined(FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -76,14 +80,26 @@ Result Reading::Renew() {
     return SameFileState(FileStateOf(name_.c_str()), state_) ? Result::Ok : Result::Changed;
 }
 
-Result Reading::List(const Place& folder, std::vector<Item>& out) {
+Result Reading::List(const Place& folder, std::vector<Item>& out) { return ListItems(folder, out, false); }
+
+Result Reading::ListQuickly(const Place& folder, std::vector<Item>& out) { return ListItems(folder, out, true); }
+
+Result Reading::ListingsHeld() {
+    if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
+    const Result outcome = OutcomeOf(file_.Storage);
+    if (outcome != Result::Unreadable) return outcome;
+    const Result renewed = Renew();
+    return renewed == Result::Ok ? Result::Unreadable : renewed;
+}
+
+Result Reading::ListItems(const Place& folder, std::vector<Item>& out, bool quickly) {
     out.clear();
     // An opening for reads alone holds no metadata text to list by.
     if (!file_.Storage.IsOpen() || readsOnly_) return Result::CannotOpen;
     ScratchItems items;
     const int listed = ListFolderItems(file_, settings_.forName, folder.level, folder.objectId, &items.items, &items.count,
-                                       lengths_);
-    if (!ListsFromMetadata(folder.level)) {
+                                       lengths_ && !quickly);
+    if (!quickly && !ListsFromMetadata(folder.level)) {
         const Result outcome = OutcomeOf(file_.Storage);
         if (outcome == Result::Changed) return outcome;
         if (outcome != Result::Ok) {
@@ -108,7 +124,7 @@ Result Reading::List(const Place& folder, std::vector<Item>& out) {
             if (!path) continue;
             item.kind = Kind::Text;
             item.element = *path;
-            item.size = (static_cast<uint64_t>(p.nFileSizeHigh) << 32) | p.nFileSizeLow;
+            if (!quickly && lengths_) item.size = (static_cast<uint64_t>(p.nFileSizeHigh) << 32) | p.nFileSizeLow;
             item.packedSize = p.PackSize;
             item.readOnly = !path->empty() && IsPrefixedTextName(path->back().c_str());
             item.time = ItemTime(tree, path, written_);
@@ -124,7 +140,8 @@ Result Reading::List(const Place& folder, std::vector<Item>& out) {
 Result Reading::Read(const Item& text, std::string& bytes) {
     bytes.clear();
     if (text.IsFolder() || !file_.Storage.IsOpen()) return Result::Unreadable;
-    std::vector<uint8_t> stored;
+    std::vector<uint8_t>& stored = stored_;
+    if (stored.capacity() > kKeptRoom) std::vector<uint8_t>().swap(stored);  // a large text's goes with it
     if (!file_.Storage.ReadStreamBytes(text.element, stored)) {
         file_.Storage.NoteFailedRead();
         const Result outcome = OutcomeOf(file_.Storage);
@@ -139,6 +156,16 @@ Result Reading::Read(const Item& text, std::string& bytes) {
         return Result::Ok;
     }
     return InflateToMemory(stored.data(), stored.size(), bytes, static_cast<size_t>(text.size)) ? Result::Ok : Result::Damaged;
+}
+
+uint64_t Reading::PlaceInFile(const Item& text) const {
+    if (text.IsFolder() || !file_.Storage.IsOpen()) return 0;
+    const ElementTree& tree = file_.Storage.Elements();
+    const uint32_t element = tree.FindStream(text.element);
+    std::vector<StreamPiece> pieces;
+    if (element == ElementTree::kNone || !StreamPieces(tree.Layout(), tree.Element(element), pieces) || pieces.empty())
+        return 0;
+    return pieces.front().fileOffset;
 }
 
 Result Reading::Confirm() {

@@ -28,7 +28,7 @@ enum class Kind { Folder, Text };
 struct Item {
     std::string name;  // as the panel lists it: OEM, safe as a file name, unique in its folder
     Kind kind = Kind::Folder;
-    uint64_t size = 0;        // a text's length as F4 writes it (listed without lengths: 0)
+    uint64_t size = 0;        // a text's length as F4 writes it; 0 when listed without lengths or quickly
     uint32_t packedSize = 0;  // the bytes its stream takes in the file
     uint64_t time = 0;        // a file time: the text's recorded one, or the file's write time
     bool readOnly = false;    // a layout or the metadata text: no save goes into it
@@ -54,9 +54,20 @@ public:
     // The listings after this leave each text's length untold (FolderItems.h): for a front end
     // that reads every text it lists and shows no size.
     void ListWithoutLengths() { lengths_ = false; }
+    // The same items for a walk over many folders that needs neither a text's length (its size
+    // is 0) nor the file's state after each folder (asked of the file by name, it costs more
+    // than the listing): the walk asks ListingsHeld once at its end. Ok or NotListed.
+    Result ListQuickly(const Place& folder, std::vector<Item>& items);
+    // Whether every listing since the open read what it needed from the file in the state it was
+    // opened in: Ok, Changed, or Unreadable (the opening renewed: what ListQuickly gave is no
+    // answer, and List tells which folder fails).
+    Result ListingsHeld();
     // A text's bytes as F5 writes them: inflated, a layout's and the metadata text's the bytes
     // after their length prefix. Ok, Damaged (the data does not inflate), Unreadable, Changed.
     Result Read(const Item& text, std::string& bytes);
+    // Where the text's stream begins in the file (0 when it has no bytes there): texts read in
+    // this order take the file's blocks in turn rather than one each.
+    uint64_t PlaceInFile(const Item& text) const;
     // The end of a command's reads: Ok when the file is still in the state it was opened in,
     // Changed when it is not (what was read is of no one state of the file then).
     Result Confirm();
@@ -70,6 +81,7 @@ private:
     // After a read fault: the file opened afresh, in the state of the first open or Changed.
     Result Renew();
     Result OpenStorage(bool withMetadata);
+    Result ListItems(const Place& folder, std::vector<Item>& items, bool quickly);
 
     MdOpening file_;
     PluginSettings settings_;
@@ -78,6 +90,7 @@ private:
     uint64_t written_ = 0;   // its write time, for the items without one of their own
     bool lengths_ = true;
     bool readsOnly_ = false;  // opened by OpenTaken
+    std::vector<uint8_t> stored_;  // a text's bytes as stored: its room kept from read to read
 };
 
 }  // namespace core

@@ -10,6 +10,7 @@
 #include "common/Win32Handles.h"
 #include "core/Reading.h"
 #include "mdbuilder/CompoundFileImage.h"
+#include "mdfile/storage/StorageSession.h"
 #include "mdbuilder/MdBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -210,6 +211,62 @@ TEST_F(CoreReading, AFileWrittenAfterTheOpenIsChanged) {
     std::vector<core::Item> again;
     reading.List(core::Place{}, again);
     EXPECT_EQ(reading.Confirm(), Result::Changed);
+}
+
+// A quick listing is the panel's without the texts' lengths, and looks at the file once, when asked.
+void CompareQuick(core::Reading& reading, const core::Place& place, const std::string& where, int& folders) {
+    std::vector<core::Item> full, quick;
+    ASSERT_EQ(reading.List(place, full), Result::Ok) << where;
+    ASSERT_EQ(reading.ListQuickly(place, quick), Result::Ok) << where;
+    ASSERT_EQ(quick.size(), full.size()) << where;
+    ++folders;
+    for (size_t i = 0; i < full.size(); ++i) {
+        const core::Item& f = full[i];
+        const core::Item& q = quick[i];
+        const std::string at = where + "/" + host::OemToUtf8(f.name);
+        EXPECT_EQ(q.name, f.name) << at;
+        EXPECT_EQ(q.IsFolder(), f.IsFolder()) << at;
+        EXPECT_EQ(q.time, f.time) << at;
+        EXPECT_EQ(q.readOnly, f.readOnly) << at;
+        if (f.IsFolder()) {
+            EXPECT_EQ(q.leadsTo.level, f.leadsTo.level) << at;
+            EXPECT_EQ(q.leadsTo.objectId, f.leadsTo.objectId) << at;
+            CompareQuick(reading, f.leadsTo, at, folders);
+            continue;
+        }
+        // The same stream: names compare without case.
+        EXPECT_EQ(ElementKey(q.element, q.element.size()), ElementKey(f.element, f.element.size())) << at;
+        EXPECT_EQ(q.packedSize, f.packedSize) << at;
+        EXPECT_EQ(q.size, 0u) << at;
+        std::string quickBytes, fullBytes;
+        ASSERT_EQ(reading.Read(q, quickBytes), Result::Ok) << at;
+        ASSERT_EQ(reading.Read(f, fullBytes), Result::Ok) << at;
+        EXPECT_EQ(quickBytes, fullBytes) << at;
+    }
+}
+
+TEST_F(CoreReading, AQuickListingIsThePanelsWithoutLengthsAndItsFileIsLookedAtOnce) {
+    const std::string file = Fixture();
+    core::Reading reading;
+    ASSERT_EQ(reading.Open(host::FullPath(file), Settings()), Result::Ok);
+    int folders = 0;
+    CompareQuick(reading, core::Place{}, "", folders);
+    EXPECT_GE(folders, 5);
+    EXPECT_EQ(reading.ListingsHeld(), Result::Ok);
+    // Written by another program: the quick listing does not look, the question at the end does.
+    FileHandle h(CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(h.Valid());
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t ticks = ((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) + 100000000ull;
+    FILETIME later{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    ASSERT_TRUE(SetFileTime(h.Get(), nullptr, nullptr, &later));
+    h.Close();
+    std::vector<core::Item> top;
+    EXPECT_EQ(reading.ListQuickly(core::Place{}, top), Result::Ok);
+    EXPECT_FALSE(top.empty());
+    EXPECT_EQ(reading.ListingsHeld(), Result::Changed);
 }
 
 }  // namespace

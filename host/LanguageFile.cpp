@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "host/Files.h"
 
 namespace host {
@@ -54,24 +56,37 @@ bool ParseLanguageFile(const std::string& text, LanguageFile& out) {
     return header;
 }
 
-bool LoadPluginLanguage(const std::string& folder, const std::string& language, LanguageFile& out) {
-    std::vector<LanguageFile> found;
+std::vector<std::string> LanguageFileBytes(const std::string& folder) {
+    std::vector<std::string> files;
     for (const auto& name : FilesIn(folder)) {
         if (name.size() < 4 || lstrcmpiA(name.c_str() + name.size() - 4, ".lng") != 0) continue;
-        std::string text;
-        LanguageFile file;
-        if (ReadWholeFile(JoinPath(folder, name), text) && ParseLanguageFile(text, file)) found.push_back(file);
+        std::string bytes;
+        if (ReadWholeFile(JoinPath(folder, name), bytes)) files.push_back(std::move(bytes));
     }
+    return files;
+}
+
+int PickLanguage(const std::vector<std::string>& found, const std::string& language) {
     for (const char* want : {language.c_str(), "English"}) {
-        for (const auto& f : found) {
-            if (lstrcmpiA(f.language.c_str(), want) == 0) {
-                out = f;
-                return true;
-            }
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (lstrcmpiA(found[i].c_str(), want) == 0) return static_cast<int>(i);
         }
     }
-    if (found.empty()) return false;
-    out = found.front();
+    return found.empty() ? -1 : 0;
+}
+
+bool LoadPluginLanguage(const std::string& folder, const std::string& language, LanguageFile& out) {
+    std::vector<LanguageFile> files;
+    std::vector<std::string> names;
+    for (const std::string& text : LanguageFileBytes(folder)) {
+        LanguageFile file;
+        if (!ParseLanguageFile(text, file)) continue;
+        names.push_back(file.language);
+        files.push_back(std::move(file));
+    }
+    const int at = PickLanguage(names, language);
+    if (at < 0) return false;
+    out = files[static_cast<size_t>(at)];
     return true;
 }
 

@@ -15,6 +15,11 @@ struct LanguageFile {
 // Parses the file's text; false when it has no ".Language=" line.
 bool ParseLanguageFile(const std::string& text, LanguageFile& out);
 
+// The bytes of every .lng file in the folder.
+std::vector<std::string> LanguageFileBytes(const std::string& folder);
+// Which of the languages found is taken: the wanted one, else English, else the first; -1 for none.
+int PickLanguage(const std::vector<std::string>& found, const std::string& language);
+
 // Picks the file of the wanted language in the folder, else English, else the first found.
 bool LoadPluginLanguage(const std::string& folder, const std::string& language, LanguageFile& out);
 

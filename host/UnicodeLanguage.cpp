@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "host/Files.h"
 #include "host/LanguageFile.h"
 #include "host/WideText.h"
 
@@ -34,23 +33,17 @@ bool ParseUnicodeLanguageFile(const std::string& bytes, UnicodeLanguageFile& out
 }
 
 bool LoadUnicodeLanguage(const std::string& folder, const std::string& language, UnicodeLanguageFile& out) {
-    std::vector<UnicodeLanguageFile> found;
-    for (const auto& name : FilesIn(folder)) {
-        if (name.size() < 4 || lstrcmpiA(name.c_str() + name.size() - 4, ".lng") != 0) continue;
-        std::string bytes;
+    std::vector<UnicodeLanguageFile> files;
+    std::vector<std::string> names;
+    for (const std::string& bytes : LanguageFileBytes(folder)) {
         UnicodeLanguageFile file;
-        if (ReadWholeFile(JoinPath(folder, name), bytes) && ParseUnicodeLanguageFile(bytes, file)) found.push_back(file);
+        if (!ParseUnicodeLanguageFile(bytes, file)) continue;
+        names.push_back(file.language);
+        files.push_back(std::move(file));
     }
-    for (const char* want : {language.c_str(), "English"}) {
-        for (const auto& f : found) {
-            if (lstrcmpiA(f.language.c_str(), want) == 0) {
-                out = f;
-                return true;
-            }
-        }
-    }
-    if (found.empty()) return false;
-    out = found.front();
+    const int at = PickLanguage(names, language);
+    if (at < 0) return false;
+    out = files[static_cast<size_t>(at)];
     return true;
 }
 

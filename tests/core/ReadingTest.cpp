@@ -12,53 +12,30 @@
 #include "mdbuilder/CompoundFileImage.h"
 #include "mdfile/storage/StorageSession.h"
 #include "mdbuilder/MdBuilder.h"
+#include "tests/core/CoreFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using core::Result;
 
+using core_tests::Bytes;
+
+// The small configuration with one catalog's name twice: the panel shows "Товары~2".
 host::MdConfig Config() {
-    host::MdConfig c;
-    c.globalModule = "Перем Глоб;\r\n";
-    c.description = "Описание конфигурации.\r\n";
-    host::MdObject catalog;
-    catalog.id = 101;
-    catalog.names[0] = "Товары";
-    catalog.workbook = "Процедура ПриОткрытии()\r\nКонецПроцедуры\r\n";
-    catalog.forms.push_back({102, "ФормаСписка", std::string("// список\r\n")});
-    host::MdObject twin = catalog;  // one name twice: the panel shows "Товары~2"
+    host::MdConfig c = core_tests::SmallConfig();
+    host::MdObject twin = c.catalogs[0];
     twin.id = 103;
     twin.workbook = "// второй\r\n";
     twin.forms.clear();
-    c.catalogs = {catalog, twin};
-    host::MdObject doc;
-    doc.id = 201;
-    doc.names[0] = "Счет";
-    doc.workbook = "// форма\r\n";
-    doc.module = "Процедура ОбработкаПроведения()\r\nКонецПроцедуры\r\n";
-    doc.description = "Счет покупателю.\r\n";
-    c.documents = {doc};
+    c.catalogs.push_back(twin);
     return c;
 }
 
-class CoreReading : public testing_support::PluginTest {
+class CoreReading : public core_tests::CoreFileTest {
 protected:
-    core::PluginSettings Settings() const {
-        return core::ReadPluginSettings(core::SettingsKeyName(rootKey_.c_str()));
-    }
-    std::string Fixture(const std::string& name = "BOOK.MD") {
-        const std::string file = scratch_.File(name);
-        EXPECT_TRUE(host::WriteMdFile(Config(), file));
-        return file;
-    }
+    std::string Fixture(const std::string& name = "BOOK.MD") { return CoreFileTest::Fixture(Config(), name); }
 };
-
-std::string Bytes(const std::string& file) {
-    std::string bytes;
-    EXPECT_TRUE(host::ReadWholeFile(file, bytes)) << file;
-    return bytes;
-}
 
 // Walks the panel and the core's reading side by side, comparing every folder and every text.
 void Compare(host::Panel& panel, core::Reading& reading, const core::Place& place, const std::string& where,

@@ -15,6 +15,7 @@
 #include "mdbuilder/MdBuilder.h"
 #include "tests/storage/CompoundImage.h"
 #include "tests/storage/RecordedTimes.h"
+#include "tests/core/CoreFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ziplibs/ZipFormat.h"
 
@@ -22,31 +23,7 @@ namespace {
 
 using core::Result;
 
-host::MdConfig Config() {
-    host::MdConfig c;
-    c.globalModule = "Перем Глоб;\r\n";
-    c.description = "Описание конфигурации.\r\n";
-    host::MdObject catalog;
-    catalog.id = 101;
-    catalog.names[0] = "Товары";
-    catalog.workbook = "Процедура ПриОткрытии()\r\nКонецПроцедуры\r\n";
-    catalog.forms.push_back({102, "ФормаСписка", std::string("// список\r\n")});
-    host::MdObject doc;
-    doc.id = 201;
-    doc.names[0] = "Счет";
-    doc.workbook = "// форма\r\n";
-    doc.module = "Процедура ОбработкаПроведения()\r\nКонецПроцедуры\r\n";
-    doc.description = "Счет покупателю.\r\n";
-    c.catalogs = {catalog};
-    c.documents = {doc};
-    return c;
-}
-
-std::string Bytes(const std::string& file) {
-    std::string bytes;
-    EXPECT_TRUE(host::ReadWholeFile(file, bytes)) << file;
-    return bytes;
-}
+using core_tests::Bytes;
 
 // Every text below the folder, depth first.
 void Texts(core::Reading& reading, const core::Place& place, std::vector<core::Item>& out) {
@@ -75,14 +52,9 @@ std::vector<std::string> Others(const std::string& folder, const std::string& md
     return names;
 }
 
-class CoreStoring : public testing_support::PluginTest {
+class CoreStoring : public core_tests::CoreFileTest {
 protected:
-    core::PluginSettings Settings() const { return core::ReadPluginSettings(core::SettingsKeyName(rootKey_.c_str())); }
-    std::string Fixture() {
-        const std::string file = scratch_.File("BOOK.MD");
-        EXPECT_TRUE(host::WriteMdFile(Config(), file));
-        return file;
-    }
+    std::string Fixture() { return CoreFileTest::Fixture(core_tests::SmallConfig()); }
     // The writable texts of the file, and the first layout.
     void Open(const std::string& file, core::Reading& reading, std::vector<core::Item>& writable, core::Item& layout) {
         ASSERT_EQ(reading.Open(host::FullPath(file), Settings()), Result::Ok);
